@@ -1,0 +1,141 @@
+// Record layouts declared once, driving both reading and writing.
+//
+// A record type declares its layout as one function template over an "io":
+//
+//     template <class IO> void layout(IO& io, MonsterFixedPart& r) {
+//         io.field("AttackScore", 0, r.AttackScore);
+//         io.field("Groups", 8, r.Groups);            // bytes 9..13 are not touched
+//         io.array("Resistances", 16, r.Resistances); // 11 x int16, packed
+//         io.group("ItemSlots", 102, 18, r.ItemSlots, [](auto& io, ItemSlot& s) {...});
+//     }
+//
+// Offsets count from the io's base position. LayoutReader fills the record from the
+// file's bytes; LayoutWriter writes the same fields back at the same positions and
+// never touches a byte that the layout does not name, so a reader and its writer
+// cannot disagree. Other io types (the data command's JSON dump and edit) walk the
+// same declaration by field name.
+#pragma once
+
+#include "formats/bytes.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace tavrel {
+
+// Options a layout may pass to a field.
+enum FieldFlags : unsigned {
+    FieldDefault = 0,
+    FieldReadOnly = 1u << 0,  // read from the file, never written back
+};
+
+class LayoutReader {
+public:
+    static constexpr bool reading = true;
+    static constexpr bool writing = false;
+
+    LayoutReader(const ByteReader& src, std::size_t base) : src_(src), base_(base) {}
+
+    std::size_t base() const { return base_; }
+    // False once any field ran past the end of the data.
+    bool ok() const { return ok_; }
+    // 1-based position of the first field that could not be read (0 when none).
+    std::size_t failedPosition() const { return failedPos_; }
+
+    template <FileNumber T>
+    void field(const char*, std::size_t offset, T& v, unsigned = FieldDefault) {
+        auto r = src_.at<T>(base_ + offset);
+        if (r) v = *r; else fail(base_ + offset);
+    }
+    template <FileNumber T, std::size_t N>
+    void array(const char* name, std::size_t offset, std::array<T, N>& a, unsigned flags = FieldDefault) {
+        for (std::size_t i = 0; i < N; ++i) field(name, offset + i * sizeOf<T>(), a[i], flags);
+    }
+    // Fixed-width 8-bit text, held as its raw bytes.
+    void text(const char*, std::size_t offset, std::size_t width, std::string& s, unsigned = FieldDefault) {
+        auto r = src_.textAt(base_ + offset, width);
+        if (r) s = *r; else fail(base_ + offset);
+    }
+    // An array of sub-records, each `stride` bytes, declared by `f(io, element)`.
+    template <class E, std::size_t N, class F>
+    void group(const char*, std::size_t offset, std::size_t stride, std::array<E, N>& a, F&& f) {
+        for (std::size_t i = 0; i < N; ++i) {
+            LayoutReader sub(src_, base_ + offset + i * stride);
+            f(sub, a[i]);
+            if (!sub.ok()) fail(sub.failedPos_);
+        }
+    }
+
+private:
+    void fail(std::size_t pos) {
+        if (ok_) failedPos_ = pos;
+        ok_ = false;
+    }
+    const ByteReader& src_;
+    std::size_t base_;
+    bool ok_ = true;
+    std::size_t failedPos_ = 0;
+};
+
+class LayoutWriter {
+public:
+    static constexpr bool reading = false;
+    static constexpr bool writing = true;
+
+    LayoutWriter(ByteWriter& dst, std::size_t base) : dst_(dst), base_(base) {}
+
+    std::size_t base() const { return base_; }
+    // False once any field would have run past the end of the data (it was not written).
+    bool ok() const { return ok_; }
+
+    template <FileNumber T>
+    void field(const char*, std::size_t offset, const T& v, unsigned flags = FieldDefault) {
+        if (flags & FieldReadOnly) return;
+        if (!dst_.put<T>(base_ + offset, v)) ok_ = false;
+    }
+    template <FileNumber T, std::size_t N>
+    void array(const char* name, std::size_t offset, const std::array<T, N>& a, unsigned flags = FieldDefault) {
+        for (std::size_t i = 0; i < N; ++i) field(name, offset + i * sizeOf<T>(), a[i], flags);
+    }
+    // Writes exactly `width` bytes: shorter text is filled with blanks, longer cut.
+    void text(const char*, std::size_t offset, std::size_t width, const std::string& s, unsigned flags = FieldDefault) {
+        if (flags & FieldReadOnly) return;
+        std::string out = s.substr(0, width);
+        out.resize(width, ' ');
+        if (!dst_.putText(base_ + offset, out)) ok_ = false;
+    }
+    template <class E, std::size_t N, class F>
+    void group(const char*, std::size_t offset, std::size_t stride, std::array<E, N>& a, F&& f) {
+        for (std::size_t i = 0; i < N; ++i) {
+            LayoutWriter sub(dst_, base_ + offset + i * stride);
+            f(sub, a[i]);
+            if (!sub.ok()) ok_ = false;
+        }
+    }
+
+private:
+    ByteWriter& dst_;
+    std::size_t base_;
+    bool ok_ = true;
+};
+
+// Reads a record declared by layout(io, record) at a 1-based base position.
+template <class R>
+bool readLayout(const ByteReader& src, std::size_t base, R& r, std::size_t* failedPos = nullptr) {
+    LayoutReader io(src, base);
+    layout(io, r);
+    if (failedPos) *failedPos = io.failedPosition();
+    return io.ok();
+}
+
+// Writes a record declared by layout(io, record) at a 1-based base position, in place.
+template <class R>
+bool writeLayout(Bytes& dst, std::size_t base, R& r) {
+    ByteWriter w(dst);
+    LayoutWriter io(w, base);
+    layout(io, r);
+    return io.ok();
+}
+
+}  // namespace tavrel

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Installs, with apt-get, every Debian package the build and the tests need that
+# is not installed yet. Each package is checked by name, so a fresh machine gets
+# everything and a prepared one gets nothing twice.
+set -eu
+PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
+nlohmann-json3-dev libcli11-dev xvfb xauth"
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
+else
+  echo "All build dependencies are installed."
+fi
