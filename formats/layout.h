@@ -6,6 +6,7 @@
 //         io.field("AttackScore", 0, r.AttackScore);
 //         io.field("Groups", 8, r.Groups);            // bytes 9..13 are not touched
 //         io.array("Resistances", 16, r.Resistances); // 11 x int16, packed
+//         io.element("Extra", 40, r.Extra, 24);        // one element of an array
 //         io.group("ItemSlots", 102, 18, r.ItemSlots, [](auto& io, ItemSlot& s) {...});
 //     }
 //
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 namespace tavrel {
@@ -28,6 +30,17 @@ namespace tavrel {
 enum FieldFlags : unsigned {
     FieldDefault = 0,
     FieldReadOnly = 1u << 0,  // read from the file, never written back
+    // Raw bits that the record's reader decodes into other fields (and its writer
+    // encodes again): read and written like any field, but walkers that show a
+    // record by its field names skip it.
+    FieldHidden = 1u << 1,
+};
+
+// One run of an array that the file stores in pieces: `count` elements from
+// `offset`. arrayRuns fills the elements run after run.
+struct ArrayRun {
+    std::size_t offset;
+    std::size_t count;
 };
 
 class LayoutReader {
@@ -52,6 +65,25 @@ public:
     void array(const char* name, std::size_t offset, std::array<T, N>& a, unsigned flags = FieldDefault) {
         for (std::size_t i = 0; i < N; ++i) field(name, offset + i * sizeOf<T>(), a[i], flags);
     }
+    // Element i (0-based) of an array field whose elements do not lie side by side
+    // in the file; each element is declared with its own offset.
+    template <FileNumber T, std::size_t N>
+    void element(const char* name, std::size_t offset, std::array<T, N>& a, std::size_t i, unsigned flags = FieldDefault) {
+        field(name, offset, a[i], flags);
+    }
+    template <FileNumber T, std::size_t N>
+    void arrayRuns(const char* name, std::initializer_list<ArrayRun> runs, std::array<T, N>& a,
+                   unsigned flags = FieldDefault) {
+        std::size_t i = 0;
+        for (const ArrayRun& run : runs)
+            for (std::size_t k = 0; k < run.count && i < N; ++k, ++i) field(name, run.offset + k * sizeOf<T>(), a[i], flags);
+    }
+    // A value held in memory only (a record's position, a flag decoded from raw
+    // bits): it has no bytes of its own, so reading and writing skip it. For an
+    // array, `stored` says how many leading elements the record's writer keeps
+    // (0: all); walkers refuse edits to the others.
+    template <class T>
+    void value(const char*, T&, unsigned = FieldDefault, std::size_t = 0) {}
     // Fixed-width 8-bit text, held as its raw bytes.
     void text(const char*, std::size_t offset, std::size_t width, std::string& s, unsigned = FieldDefault) {
         auto r = src_.textAt(base_ + offset, width);
@@ -98,6 +130,19 @@ public:
     void array(const char* name, std::size_t offset, const std::array<T, N>& a, unsigned flags = FieldDefault) {
         for (std::size_t i = 0; i < N; ++i) field(name, offset + i * sizeOf<T>(), a[i], flags);
     }
+    template <FileNumber T, std::size_t N>
+    void element(const char* name, std::size_t offset, const std::array<T, N>& a, std::size_t i, unsigned flags = FieldDefault) {
+        field(name, offset, a[i], flags);
+    }
+    template <FileNumber T, std::size_t N>
+    void arrayRuns(const char* name, std::initializer_list<ArrayRun> runs, const std::array<T, N>& a,
+                   unsigned flags = FieldDefault) {
+        std::size_t i = 0;
+        for (const ArrayRun& run : runs)
+            for (std::size_t k = 0; k < run.count && i < N; ++k, ++i) field(name, run.offset + k * sizeOf<T>(), a[i], flags);
+    }
+    template <class T>
+    void value(const char*, const T&, unsigned = FieldDefault, std::size_t = 0) {}
     // Writes exactly `width` bytes: shorter text is filled with blanks, longer cut.
     void text(const char*, std::size_t offset, std::size_t width, const std::string& s, unsigned flags = FieldDefault) {
         if (flags & FieldReadOnly) return;

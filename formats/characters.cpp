@@ -1,0 +1,94 @@
+#include "formats/characters.h"
+
+#include <bit>
+#include <cmath>
+
+namespace tavrel {
+
+std::size_t characterSlotCount(std::size_t fileLength) {
+    const std::size_t header = kFirstCharacterPosition - 1;
+    if (fileLength <= header) return 0;
+    const std::size_t rest = fileLength - header;
+    std::size_t whole = rest / kCharacterSlotSize;
+    const std::size_t remainder = rest % kCharacterSlotSize;
+    // 2900 is even, so a remainder of exactly 1450 is a half.
+    if (remainder * 2 > kCharacterSlotSize || (remainder * 2 == kCharacterSlotSize && whole % 2 == 1)) ++whole;
+    return whole;
+}
+
+float ageYearsFromDays(float days) {
+    const double rounded = std::nearbyint(static_cast<double>(days));  // the default mode rounds a half to even
+    return static_cast<float>(std::trunc(rounded / 365.0));
+}
+
+std::string characterRosterText(const CharacterRecord& r) {
+    if (r.Name == std::string(kCharacterNameWidth, ' ')) return "<deleted or un-named>";
+    const auto end = r.Name.find_last_not_of(' ');
+    return end == std::string::npos ? r.Name : r.Name.substr(0, end + 1);
+}
+
+CharacterFile readCharacters(const Bytes& data, const std::string& fileName, const Progress& progress) {
+    CharacterFile file;
+    const ByteReader src(data);
+    if (auto count = src.at<std::int16_t>(kCharacterCountPosition)) {
+        file.CharacterCount = *count;
+        file.hasCharacterCount = true;
+    }
+    std::size_t slots = characterSlotCount(data.size());
+    if (slots > kTableCapacity) {
+        file.warnings.push_back({fileName, kFirstCharacterPosition + kCharacterSlotSize * kTableCapacity,
+                                 "the file has " + std::to_string(slots) + " character slots; only the first " +
+                                     std::to_string(kTableCapacity) + " are read"});
+        slots = kTableCapacity;
+    }
+    file.records.reserve(slots);
+    for (std::size_t n = 1; n <= slots; ++n) {
+        const std::size_t pos = kFirstCharacterPosition + kCharacterSlotSize * (n - 1);
+        if (progress) progress(n - 1, slots);
+        if (!src.has(pos, kCharacterSlotSize)) {
+            file.warnings.push_back({fileName, pos,
+                                     "character slot " + std::to_string(n) +
+                                         " is cut short by the end of the file; it is left out and kept as it is"});
+            break;
+        }
+        CharacterRecord r;
+        readLayout(src, pos, r);
+        r.AgeYears = ageYearsFromDays(r.AgeDays);
+        file.records.push_back(std::move(r));
+    }
+    file.SlotCount = file.records.size();
+    if (progress) progress(slots, slots);
+    return file;
+}
+
+Status loadCharacters(const std::filesystem::path& path, CharacterFile& out, const Progress& progress) {
+    Bytes data;
+    if (Status s = readWholeFile(path, data); !s) return s;
+    out = readCharacters(data, path.filename().string(), progress);
+    return Status::success();
+}
+
+Status writeCharacters(Bytes& data, const CharacterFile& file, const Progress& progress) {
+    ByteWriter out(data);
+    if (file.hasCharacterCount && !out.put<std::int16_t>(kCharacterCountPosition, file.CharacterCount))
+        return Status::failure("The character file is too short to hold the character count.");
+    const std::size_t total = file.records.size();
+    for (std::size_t n = 1; n <= total; ++n) {
+        if (progress) progress(n - 1, total);
+        CharacterRecord r = file.records[n - 1];
+        // Keep the days beyond the last whole year unless the age was changed.
+        if (std::bit_cast<std::uint32_t>(r.AgeYears) != std::bit_cast<std::uint32_t>(ageYearsFromDays(r.AgeDays)))
+            r.AgeDays = r.AgeYears * 365.0f;
+        const std::size_t pos = kFirstCharacterPosition + kCharacterSlotSize * (n - 1);
+        if (!out.has(pos, kCharacterSlotSize) || !writeLayout(data, pos, r))
+            return Status::failure("Character slot " + std::to_string(n) + " lies beyond the end of the character file.");
+    }
+    if (progress) progress(total, total);
+    return Status::success();
+}
+
+Status saveCharacters(const std::filesystem::path& path, const CharacterFile& file, const Progress& progress) {
+    return patchFile(path, [&](Bytes& data) { return writeCharacters(data, file, progress); });
+}
+
+}  // namespace tavrel

@@ -1,0 +1,93 @@
+// The kinds of data the data command knows: one per data file (or part of one).
+//
+// To add a kind: write kind_<name>.cpp in this directory (it is picked up by the
+// build) holding a function that returns a DataKind, and register it with
+//
+//     static const bool registered = registerKind(myKind());
+//
+// dump reads the kind's file with the windows' own reader and returns the JSON
+// object {"kind", "file", "records", ...file-level values}; apply reads the file
+// the same way, sets the edited fields, and saves with the windows' own writer.
+// Throw BadInput for bad input (exit 2, nothing written) and FileError when a
+// file cannot be read or written (exit 1). dumpTable/applyTable below do the
+// common work for a table of records whose fields are declared with layout.h.
+#pragma once
+
+#include "json_walker.h"
+
+#include "formats/files.h"
+#include "formats/read_warning.h"
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tavrel::data {
+
+// A file could not be read or written: exit 1.
+struct FileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct DataContext {
+    std::filesystem::path dir;
+    GameVersion version;
+
+    // The data file tdataN.tvl, found in the directory as the windows find it.
+    // Throws FileError when it does not exist.
+    std::filesystem::path file(int number) const;
+};
+
+struct DataKind {
+    std::string name;
+    std::string help;  // one line for --help: the file and the file-level values
+    std::function<Json(const DataContext&, ReadWarnings&)> dump;
+    std::function<void(const DataContext&, const Json& edits, ReadWarnings&)> apply;
+};
+
+bool registerKind(DataKind kind);
+// Every registered kind, by name.
+std::vector<const DataKind*> allKinds();
+const DataKind* findKind(const std::string& name);
+
+// Throws FileError for a failed status.
+void check(const Status& s);
+
+// The records of a table as a JSON array, each shown by visit(io, record).
+template <class Rec, class Visit>
+Json dumpRecords(std::vector<Rec>& records, Visit&& visit) {
+    Json list = Json::array();
+    for (Rec& r : records) {
+        JsonDumpIO io;
+        visit(io, r);
+        list.push_back(std::move(io.object()));
+    }
+    return list;
+}
+
+// Checks the top level of an EDITS object: only "records" and the given
+// file-level names may appear.
+void checkEditKeys(const Json& edits, const std::set<std::string>& fileLevel);
+
+// Sets the fields that edits["records"] names: [{"index": k, "Field": value}, ...],
+// k the 1-based table index.
+template <class Rec, class Visit>
+void applyRecords(std::vector<Rec>& records, const Json& edits, Visit&& visit) {
+    auto it = edits.find("records");
+    if (it == edits.end()) return;
+    if (!it->is_array()) throw BadInput("\"records\" must be an array of objects");
+    for (const Json& edit : *it) {
+        if (!edit.is_object() || !edit.contains("index"))
+            throw BadInput("each element of \"records\" must be an object with an \"index\"");
+        const auto k = integerFromJson(edit["index"], 1, static_cast<std::int64_t>(records.size()),
+                                       "record \"index\" (the table holds " + std::to_string(records.size()) + ")");
+        JsonApplyIO io(edit, "record " + std::to_string(k), {"index"});
+        visit(io, records[static_cast<std::size_t>(k - 1)]);
+        io.finish();
+    }
+}
+
+}  // namespace tavrel::data

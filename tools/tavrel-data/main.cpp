@@ -1,0 +1,141 @@
+// tavrel-data: the game's data files as JSON, through the editor's own readers
+// and writers.
+//
+//   tavrel-data dump  --game 1|2 [--game2-version 0|1] DIR KIND
+//   tavrel-data apply --game 1|2 [--game2-version 0|1] DIR KIND EDITS.json
+//
+// Exit status: 0 done; 1 a file could not be read or written; 2 bad input (the
+// problem on one line of stderr, nothing written).
+#include "kind.h"
+
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+using namespace tavrel;
+using namespace tavrel::data;
+
+std::string kindsHelp() {
+    std::string out = "\nKINDS:\n";
+    for (const DataKind* k : allKinds()) out += "  " + k->name + std::string(k->name.size() < 14 ? 14 - k->name.size() : 1, ' ') + k->help + "\n";
+    return out;
+}
+
+const char* kFormatsHelp = R"(
+DUMP prints one JSON object: {"kind": KIND, "file": "tdataN.tvl", "records": [...]}
+plus the file-level values the reader keeps. "records" is the table as the
+editor's reader fills it, table index 1 first, with the record's field names.
+Fixed arrays are JSON arrays (element 1 first); slot arrays are arrays of
+objects. Integers are JSON integers, float32 a JSON number, money64 a string
+such as "1234.5", names strings. Reader warnings go to stderr.
+
+APPLY reads EDITS.json:
+  {"records": [{"index": K, "Field": value, ...}, ...], ...file-level values}
+K is the 1-based table index. An array field is given whole as a JSON array, or
+as an object keyed by 1-based element numbers ({"3": 50}); a slot array as an
+array of objects or an object keyed by slot numbers, each holding some of the
+slot's fields. The table is read with the editor's reader, the fields are set,
+and the editor's writer saves it: only the fields that writer writes change.
+No editor bounds apply; each width's range does. Unknown kinds or fields, wrong
+JSON types, values outside the width, indexes outside the table and fields the
+writer never writes exit with status 2 and write nothing.
+)";
+
+Json readEdits(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw BadInput("cannot open the edits file " + path);
+    try {
+        return Json::parse(in);
+    } catch (const Json::parse_error& e) {
+        std::string msg = e.what();
+        throw BadInput(path + " is not valid JSON: " + msg.substr(msg.find(' ') + 1));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Dumps and edits the data files of Tavrel I and Tavrel II as JSON, through the editor's own "
+                 "readers and writers.",
+                 "tavrel-data"};
+    app.require_subcommand(1);
+    app.footer(kindsHelp() + kFormatsHelp);
+
+    int game = 0, game2Version = 1;
+    std::string dir, kindName, editsPath;
+    auto addCommon = [&](CLI::App* sub) {
+        sub->add_option("--game", game, "Game version: 1 (Tavrel I) or 2 (Tavrel II)")
+            ->required()
+            ->check(CLI::IsMember({1, 2}));
+        sub->add_option("--game2-version", game2Version,
+                        "Tavrel II sub-version: extra header bytes of the monster and item files (default 1)")
+            ->check(CLI::IsMember({0, 1}));
+        sub->add_option("DIR", dir, "The data directory")->required();
+        sub->add_option("KIND", kindName, "What to read: one of the kinds below")->required();
+    };
+    CLI::App* dump = app.add_subcommand("dump", "Print a kind's table as JSON");
+    addCommon(dump);
+    CLI::App* apply = app.add_subcommand("apply", "Set fields from a JSON file and save with the editor's writer");
+    addCommon(apply);
+    apply->add_option("EDITS", editsPath, "The edits, a JSON file")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "tavrel-data: " << e.what() << " (see --help)\n";
+        return 2;
+    }
+
+    try {
+        const DataKind* kind = findKind(kindName);
+        if (!kind) {
+            std::string known;
+            for (const DataKind* k : allKinds()) known += (known.empty() ? "" : ", ") + k->name;
+            throw BadInput("unknown kind \"" + kindName + "\" (known: " + known + ")");
+        }
+        DataContext ctx{dir, GameVersion{game, game2Version}};
+        ReadWarnings warnings;
+        auto printWarnings = [&] {
+            for (const ReadWarning& w : warnings) std::cerr << "warning: " << w.text() << "\n";
+            warnings.clear();
+        };
+        if (dump->parsed()) {
+            Json out;
+            try {
+                out = kind->dump(ctx, warnings);
+            } catch (...) {
+                printWarnings();
+                throw;
+            }
+            printWarnings();
+            std::cout << out.dump(2) << "\n";
+        } else {
+            const Json edits = readEdits(editsPath);
+            try {
+                kind->apply(ctx, edits, warnings);
+            } catch (...) {
+                printWarnings();
+                throw;
+            }
+            printWarnings();
+        }
+        return 0;
+    } catch (const BadInput& e) {
+        std::cerr << "tavrel-data: " << e.what() << "\n";
+        return 2;
+    } catch (const FileError& e) {
+        std::cerr << "tavrel-data: " << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "tavrel-data: " << e.what() << "\n";
+        return 1;
+    }
+}
