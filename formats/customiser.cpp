@@ -1,0 +1,362 @@
+#include "formats/customiser.h"
+
+#include "formats/read_problems.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace tavrel {
+namespace {
+
+constexpr std::array<NameFileShape, 3> kShapes{{
+    {"monsters", "monster", 5, 19, 480, 160, 134, 24, 11, true, 268, 62},
+    {"items", "item", 3, 20, 375, 125, 86, 37, 11, true, 244, 46},
+    {"spells", "spell", 2, 31, 150, 75, 38, 35, 9, false, 38, 86},
+}};
+
+std::size_t gameIIHeaderSize(const NameFileShape& s, int gameIIVersion) {
+    return s.gameIIHeader + (s.gameIIVersionShifts ? static_cast<std::size_t>(gameIIVersion) : 0);
+}
+
+Bytes slice(const ByteReader& in, std::size_t pos, std::size_t n) {
+    const auto d = in.data().subspan(pos - 1, n);
+    return Bytes(d.begin(), d.end());
+}
+
+Bytes rest(const ByteReader& in, std::size_t pos) {
+    if (pos > in.size()) return {};
+    return slice(in, pos, in.size() - (pos - 1));
+}
+
+std::string recordLabel(const NameTable& t, std::size_t index) {
+    return std::string(nameFileShape(t.kind).record) + " " + std::to_string(index);
+}
+
+void readGameI(const ByteReader& in, const std::filesystem::path& path, NameTable& t) {
+    const NameFileShape& s = nameFileShape(t.kind);
+    if (!in.has(1, s.gameIHeader)) {
+        addWarning(t.warnings, path, 1, "the file is shorter than its " + std::to_string(s.gameIHeader) +
+                                            "-byte header; no " + s.kind + " were read.");
+        t.TrailingBytes = rest(in, 1);
+        return;
+    }
+    t.Header = slice(in, 1, s.gameIHeader);
+    std::size_t pos = s.gameIHeader + 1;
+    for (std::size_t n = 1;; ++n, pos += s.gameIRecord) {
+        const auto length = in.at<std::int16_t>(pos);
+        if (!length || *length == 0) break;  // the end of the file or the game's end mark
+        std::string problem;
+        if (*length < 0) problem = " has the negative name length " + std::to_string(*length);
+        else if (*length > s.gameIMaxName)
+            problem = " has the name length " + std::to_string(*length) + ", more than its record has room for (" +
+                      std::to_string(s.gameIMaxName) + ")";
+        else if (!in.has(pos, s.gameIRecord)) problem = " runs past the end of the file";
+        else if (n > kNameTableSize)
+            problem = " is beyond the " + std::to_string(kNameTableSize) + " records the customiser holds";
+        if (!problem.empty()) {
+            addWarning(t.warnings, path, pos, std::string(s.record) + " " + std::to_string(n) + problem +
+                                 "; the list ends before it, and the rest of the file is kept as it is.");
+            break;
+        }
+        const auto L = static_cast<std::size_t>(*length);
+        NameEntry e;
+        e.RecordPosition = static_cast<std::int32_t>(pos);
+        e.NameLength = *length;
+        e.NameLengthCopy = *length;
+        e.Name = *in.textAt(pos + 2, L);
+        e.ReadName = e.Name;
+        e.MiddleBytes = slice(in, pos + 2 + L, s.gameIMiddle);
+        e.TailBytes = slice(in, pos + 2 + L + s.gameIMiddle, s.gameIRecord - 2 - L - s.gameIMiddle);
+        t.entries.push_back(std::move(e));
+    }
+    t.TrailingBytes = rest(in, pos);
+}
+
+void readGameII(const ByteReader& in, const std::filesystem::path& path, NameTable& t) {
+    const NameFileShape& s = nameFileShape(t.kind);
+    const std::size_t header = gameIIHeaderSize(s, t.gameIIVersion);
+    if (!in.has(1, header)) {
+        addWarning(t.warnings, path, 1, "the file is shorter than its " + std::to_string(header) +
+                                            "-byte header; no " + s.kind + " were read.");
+        t.TrailingBytes = rest(in, 1);
+        return;
+    }
+    t.Header = slice(in, 1, header);
+    t.Count = *in.at<std::int16_t>(header - 1);
+    std::size_t pos = header + 1;
+    std::size_t wanted = 0;
+    if (t.Count < 0) {
+        addWarning(t.warnings, path, header - 1, "the record count " + std::to_string(t.Count) +
+                             " is negative; no " + s.kind + " were read.");
+    } else if (static_cast<std::size_t>(t.Count) > kNameTableSize) {
+        addWarning(t.warnings, path, header - 1, "the record count " + std::to_string(t.Count) +
+                             " is more than the " + std::to_string(kNameTableSize) +
+                             " the customiser holds; only the first " + std::to_string(kNameTableSize) +
+                             " were read, and the rest of the file is kept as it is.");
+        wanted = kNameTableSize;
+    } else {
+        wanted = static_cast<std::size_t>(t.Count);
+    }
+    const std::size_t fixed = 4 + s.gameIIMiddle + 2 + s.gameIITail;
+    for (std::size_t n = 1; n <= wanted; ++n) {
+        const auto copy = in.at<std::int16_t>(pos);
+        const auto length = in.at<std::int16_t>(pos + 2);
+        std::string problem;
+        if (!copy || !length) problem = " lies past the end of the file";
+        else if (*length < 0) problem = " has the negative name length " + std::to_string(*length);
+        else if (!in.has(pos, fixed + static_cast<std::size_t>(*length))) problem = " runs past the end of the file";
+        if (!problem.empty()) {
+            addWarning(t.warnings, path, pos, std::string(s.record) + " " + std::to_string(n) + " of " +
+                                 std::to_string(t.Count) + problem +
+                                 "; the list ends before it, and the rest of the file is kept as it is.");
+            break;
+        }
+        const auto L = static_cast<std::size_t>(*length);
+        NameEntry e;
+        e.RecordPosition = static_cast<std::int32_t>(pos);
+        e.NameLengthCopy = *copy;
+        e.NameLength = *length;
+        e.Name = *in.textAt(pos + 4, L);
+        e.ReadName = e.Name;
+        e.MiddleBytes = slice(in, pos + 4 + L, s.gameIIMiddle);
+        e.DescriptionNumber = *in.at<std::int16_t>(pos + 4 + L + s.gameIIMiddle);
+        e.TailBytes = slice(in, pos + 6 + L + s.gameIIMiddle, s.gameIITail);
+        t.entries.push_back(std::move(e));
+        pos += fixed + L;
+    }
+    t.TrailingBytes = rest(in, pos);
+}
+
+Status checkName(const NameTable& t, std::size_t index, const std::string& name) {
+    const NameFileShape& s = nameFileShape(t.kind);
+    const std::size_t limit = t.gameVersion == 1 ? static_cast<std::size_t>(s.gameIMaxName)
+                                                 : static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max());
+    if (name.empty())
+        return Status::failure("The name of " + recordLabel(t, index) +
+                               " cannot be empty: the game would take it for the end of its list and lose every "
+                               "later " + s.record + ".");
+    if (name.size() > limit)
+        return Status::failure("The name of " + recordLabel(t, index) + " has " + std::to_string(name.size()) +
+                               " characters; a " + s.record + " name holds at most " + std::to_string(limit) + ".");
+    return Status::success();
+}
+
+Status buildGameII(const NameTable& t, Bytes& out) {
+    const NameFileShape& s = nameFileShape(t.kind);
+    Bytes data = t.Header;
+    auto put16 = [&](std::int16_t v) {
+        std::uint8_t b[2];
+        encodeLE<std::int16_t>(v, b);
+        data.insert(data.end(), b, b + 2);
+    };
+    for (const NameEntry& e : t.entries) {
+        if (e.MiddleBytes.size() != s.gameIIMiddle || e.TailBytes.size() != s.gameIITail)
+            return Status::failure("Internal error: a " + std::string(s.record) + " record is not whole.");
+        put16(e.Name == e.ReadName ? e.NameLengthCopy : e.NameLength);
+        put16(e.NameLength);
+        data.insert(data.end(), e.Name.begin(), e.Name.end());
+        data.insert(data.end(), e.MiddleBytes.begin(), e.MiddleBytes.end());
+        put16(e.DescriptionNumber);
+        data.insert(data.end(), e.TailBytes.begin(), e.TailBytes.end());
+    }
+    data.insert(data.end(), t.TrailingBytes.begin(), t.TrailingBytes.end());
+    out = std::move(data);
+    return Status::success();
+}
+
+Status saveGameI(const std::filesystem::path& path, const NameTable& t) {
+    const NameFileShape& s = nameFileShape(t.kind);
+    return patchFile(path, [&](Bytes& data) -> Status {
+        ByteWriter w(data);
+        for (std::size_t i = 0; i < t.entries.size(); ++i) {
+            const NameEntry& e = t.entries[i];
+            const auto pos = static_cast<std::size_t>(e.RecordPosition);
+            const std::size_t L = e.Name.size();
+            if (e.MiddleBytes.size() != s.gameIMiddle || !w.has(pos, s.gameIRecord))
+                return Status::failure("Cannot save " + path.string() + ": " + recordLabel(t, i + 1) +
+                                       " no longer fits the file. Nothing was written.");
+            std::string padding = e.Name == e.ReadName ? std::string(e.TailBytes.begin(), e.TailBytes.end())
+                                                       : std::string(s.gameIRecord - 2 - s.gameIMiddle - L, ' ');
+            w.put<std::int16_t>(pos, static_cast<std::int16_t>(L));
+            w.putText(pos + 2, e.Name);
+            w.putText(pos + 2 + L, std::string(e.MiddleBytes.begin(), e.MiddleBytes.end()));
+            w.putText(pos + 2 + L + s.gameIMiddle, padding);
+        }
+        return Status::success();
+    });
+}
+
+}  // namespace
+
+const NameFileShape& nameFileShape(NameFileKind kind) { return kShapes[static_cast<std::size_t>(kind)]; }
+
+Status readNameFile(const std::filesystem::path& path, NameFileKind kind, int gameVersion, int gameIIVersion,
+                    NameTable& table) {
+    table = NameTable{};
+    table.kind = kind;
+    table.gameVersion = gameVersion;
+    table.gameIIVersion = gameIIVersion;
+    if (gameVersion != 1 && gameVersion != 2) return Status::failure(unknownGameVersion(gameVersion));
+    if (gameVersion == 2 && gameIIVersion != 0 && gameIIVersion != 1)
+        return Status::failure("Unknown Tavrel II version " + std::to_string(gameIIVersion) + ": choose 0 or 1.");
+    Bytes data;
+    if (Status s = readWholeFile(path, data); !s) return s;
+    const ByteReader in(data);
+    if (gameVersion == 1) readGameI(in, path, table);
+    else readGameII(in, path, table);
+    return Status::success();
+}
+
+Status renameEntry(NameTable& table, std::size_t index, const std::string& name) {
+    if (index < 1 || index > table.entries.size())
+        return Status::failure("There is no " + recordLabel(table, index) + ": the file holds " +
+                               std::to_string(table.entries.size()) + ".");
+    if (Status s = checkName(table, index, name); !s) return s;
+    NameEntry& e = table.entries[index - 1];
+    e.Name = name;
+    e.NameLength = static_cast<std::int16_t>(name.size());
+    return Status::success();
+}
+
+Status checkNameTable(const NameTable& table) {
+    for (std::size_t i = 0; i < table.entries.size(); ++i) {
+        const NameEntry& e = table.entries[i];
+        if (Status s = checkName(table, i + 1, e.Name); !s) return s;
+        if (static_cast<std::size_t>(e.NameLength) != e.Name.size())
+            return Status::failure("The name of " + recordLabel(table, i + 1) + " has " +
+                                   std::to_string(e.Name.size()) + " characters but its length says " +
+                                   std::to_string(e.NameLength) + ".");
+    }
+    return Status::success();
+}
+
+Status saveNameFile(const std::filesystem::path& path, const NameTable& table) {
+    if (Status s = checkNameTable(table); !s)
+        return Status::failure("Cannot save " + path.string() + ": " + s.message + " Nothing was written.");
+    if (table.gameVersion == 1) return saveGameI(path, table);
+    if (table.gameVersion != 2) return Status::failure(unknownGameVersion(table.gameVersion));
+    Bytes data;
+    if (Status s = buildGameII(table, data); !s) return s;
+    return writeWholeFile(path, data);
+}
+
+NameTable& CustomiserData::names(NameFileKind kind) {
+    return kind == NameFileKind::Monsters ? monsters : kind == NameFileKind::Items ? items : spells;
+}
+const NameTable& CustomiserData::names(NameFileKind kind) const {
+    return kind == NameFileKind::Monsters ? monsters : kind == NameFileKind::Items ? items : spells;
+}
+DescriptionTable& CustomiserData::descriptions(NameFileKind kind) {
+    return kind == NameFileKind::Monsters ? monsterDescriptions
+           : kind == NameFileKind::Items  ? itemDescriptions
+                                          : spellDescriptions;
+}
+const DescriptionTable& CustomiserData::descriptions(NameFileKind kind) const {
+    return kind == NameFileKind::Monsters ? monsterDescriptions
+           : kind == NameFileKind::Items  ? itemDescriptions
+                                          : spellDescriptions;
+}
+
+ReadWarnings CustomiserData::warnings() const {
+    ReadWarnings all;
+    for (const auto* w : {&monsters.warnings, &items.warnings, &spells.warnings, &monsterDescriptions.warnings,
+                          &itemDescriptions.warnings, &spellDescriptions.warnings})
+        all.insert(all.end(), w->begin(), w->end());
+    return all;
+}
+
+constexpr std::array<NameFileKind, 3> kKinds{NameFileKind::Monsters, NameFileKind::Items, NameFileKind::Spells};
+
+Status loadCustomiser(const std::filesystem::path& dir, int gameVersion, int gameIIVersion, CustomiserData& data) {
+    data = CustomiserData{};
+    data.gameVersion = gameVersion;
+    data.gameIIVersion = gameIIVersion;
+    for (NameFileKind kind : kKinds) {
+        const NameFileShape& s = nameFileShape(kind);
+        if (Status st = readNameFile(dataFilePath(dir, dataFileName(s.fileNumber)), kind, gameVersion, gameIIVersion,
+                                     data.names(kind));
+            !st)
+            return st;
+    }
+    if (gameVersion != 2) return Status::success();
+    for (NameFileKind kind : kKinds) {
+        const NameFileShape& s = nameFileShape(kind);
+        if (Status st = DescriptionFileReader(dataFilePath(dir, dataFileName(s.descriptionFile)), data.descriptions(kind));
+            !st)
+            return st;
+    }
+    return Status::success();
+}
+
+const DescriptionEntry* entryDescription(const CustomiserData& data, NameFileKind kind, std::size_t index) {
+    const NameTable& t = data.names(kind);
+    if (data.gameVersion != 2 || index < 1 || index > t.entries.size()) return nullptr;
+    const int d = t.entries[index - 1].DescriptionNumber;
+    const DescriptionTable& table = data.descriptions(kind);
+    if (d < 0 || static_cast<std::size_t>(d) >= table.entries.size()) return nullptr;
+    return &table.entries[static_cast<std::size_t>(d)];
+}
+
+Status setEntryDescription(CustomiserData& data, NameFileKind kind, std::size_t index, std::string text) {
+    const NameTable& t = data.names(kind);
+    const NameFileShape& s = nameFileShape(kind);
+    if (index < 1 || index > t.entries.size())
+        return Status::failure("There is no " + recordLabel(t, index) + ": the file holds " +
+                               std::to_string(t.entries.size()) + ".");
+    if (data.gameVersion != 2) return Status::failure("Tavrel I has no descriptions.");
+    DescriptionTable& table = data.descriptions(kind);
+    if (!table.complete)
+        return Status::failure(dataFileName(s.descriptionFile) +
+                               " could not be read whole, so its descriptions cannot be changed.");
+    const int d = t.entries[index - 1].DescriptionNumber;
+    if (d < 0 || static_cast<std::size_t>(d) >= table.entries.size())
+        return Status::failure(recordLabel(t, index) + " has no description (its description number is " +
+                               std::to_string(d) + ").");
+    if (text.size() > kDescriptionMaxLength)
+        return Status::failure("A description holds at most " + std::to_string(kDescriptionMaxLength) +
+                               " characters; this one has " + std::to_string(text.size()) + ".");
+    setDescriptionText(table.entries[static_cast<std::size_t>(d)], std::move(text));
+    return Status::success();
+}
+
+Status saveCustomiser(const std::filesystem::path& dir, const CustomiserData& data) {
+    // Check every file before writing the first.
+    std::array<Bytes, 3> descriptionFiles;
+    for (NameFileKind kind : kKinds) {
+        const NameTable& t = data.names(kind);
+        const std::string file = dataFileName(nameFileShape(kind).fileNumber);
+        if (t.gameVersion != data.gameVersion) return Status::failure("Internal error: " + file + " was read for another game version.");
+        if (Status s = checkNameTable(t); !s) return Status::failure("Nothing was saved. " + s.message);
+        if (data.gameVersion == 2 && data.descriptions(kind).complete) {
+            const std::string descFile = dataFileName(nameFileShape(kind).descriptionFile);
+            if (Status s = buildDescriptionFile(data.descriptions(kind), descriptionFiles[static_cast<std::size_t>(kind)], descFile); !s)
+                return Status::failure("Nothing was saved. " + s.message);
+        }
+    }
+    std::vector<std::string> saved;
+    auto failed = [&](const Status& s) {
+        std::string msg = s.message;
+        if (!saved.empty()) {
+            msg += " Already saved:";
+            for (const auto& f : saved) msg += " " + f;
+            msg += ".";
+        }
+        return Status::failure(msg);
+    };
+    for (NameFileKind kind : kKinds) {
+        const std::filesystem::path p = dataFilePath(dir, dataFileName(nameFileShape(kind).fileNumber));
+        if (Status s = saveNameFile(p, data.names(kind)); !s) return failed(s);
+        saved.push_back(p.filename().string());
+    }
+    if (data.gameVersion != 2) return Status::success();
+    for (NameFileKind kind : kKinds) {
+        if (!data.descriptions(kind).complete) continue;  // left as it is: its texts could not be changed
+        const std::filesystem::path p = dataFilePath(dir, dataFileName(nameFileShape(kind).descriptionFile));
+        if (Status s = writeWholeFile(p, descriptionFiles[static_cast<std::size_t>(kind)]); !s) return failed(s);
+        saved.push_back(p.filename().string());
+    }
+    return Status::success();
+}
+
+}  // namespace tavrel
