@@ -1,12 +1,14 @@
+#include "app/main_form.h"
+#include "app/pictures.h"
 #include "app/version.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QString::fromStdString(tavrel::versionText()));
-    w.showMaximized();
+    QApplication::setApplicationName(QString::fromLatin1(tavrel::kProgramTitle));
+    QApplication::setWindowIcon(QIcon(tavrel::app::programIcon(64)));
+    tavrel::app::MainForm frame;
+    frame.showMaximized();
     return app.exec();
 }

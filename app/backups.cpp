@@ -1,0 +1,20 @@
+#include "app/backups.h"
+
+#include "app/messages.h"
+#include "app/variables.h"
+#include "formats/files.h"
+
+namespace tavrel::app {
+
+bool backUpDataFile(QWidget* parent, int fileNumber) {
+    const Status status = makeBackup(dataDirectoryPath(), installDirectoryPath(), fileNumber);
+    if (status.ok) return true;
+    showMessage(parent,
+                QStringLiteral("The backup of %1 could not be made, so the editor was not opened. "
+                               "No file was changed.\n\n%2")
+                    .arg(QString::fromStdString(dataFileName(fileNumber)), QString::fromLocal8Bit(status.message)),
+                QMessageBox::Warning);
+    return false;
+}
+
+}  // namespace tavrel::app

@@ -1,0 +1,34 @@
+// The frame of every window shown inside the main frame: fixed size, a title bar
+// without close, minimize or maximize buttons.
+#pragma once
+
+#include <QMdiSubWindow>
+
+namespace tavrel::app {
+
+class ChildWindow : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    explicit ChildWindow(QWidget* parent = nullptr);
+
+    // Sets what the window shows.
+    void setContent(QWidget* content);
+    // Fixes the window's size to fit its content and title bar. Called once it is
+    // in the main frame's area, where the title bar is known.
+    void fixSize();
+    // Places the window in the middle of the main frame's area, `raise` pixels
+    // above the middle.
+    void centre(int raise = 0);
+
+signals:
+    // The window is closing (it is deleted right after).
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+// Adds `window` to `area`, centres it and shows it as the active window.
+void showChildWindow(QMdiArea* area, ChildWindow* window, int raise = 0);
+
+}  // namespace tavrel::app

@@ -1,0 +1,224 @@
+#include "formats/items.h"
+
+namespace tavrel {
+namespace {
+
+bool flag(float v) { return v == 1.0f; }
+
+void capacityWarning(const ByteReader& src, std::size_t pos, const std::string& fileName, ReadWarnings& warnings) {
+    auto next = src.at<std::int16_t>(pos);
+    if (next && *next != 0)
+        warnings.push_back({fileName, pos,
+                            "the table holds " + std::to_string(kTableCapacity) +
+                                " items; the records from here on are not read"});
+}
+
+void cutShort(std::size_t pos, const std::string& fileName, ReadWarnings& warnings) {
+    warnings.push_back({fileName, pos, "the record is cut short by the end of the file; the list ends here"});
+}
+
+}  // namespace
+
+bool readItemNameLength(const ByteReader& src, const GameVersion& v, std::size_t pos, const std::string& fileName,
+                        ReadWarnings& warnings, std::int16_t& length) {
+    auto n = src.at<std::int16_t>(pos);
+    if (!n) {
+        if (pos <= src.size())
+            warnings.push_back({fileName, pos, "the file ends inside a record's name length; the list ends here"});
+        return false;
+    }
+    length = *n;
+    if (length == 0) return false;
+    if (length < 0) {
+        warnings.push_back({fileName, pos, "negative name length " + std::to_string(length) + "; the list ends here"});
+        return false;
+    }
+    if (v.isGameI() && static_cast<std::size_t>(length) > kItemGameIMaxName) {
+        warnings.push_back({fileName, pos,
+                            "name length " + std::to_string(length) + " is longer than a record's " +
+                                std::to_string(kItemGameIMaxName) + " bytes of room; the list ends here"});
+        return false;
+    }
+    return true;
+}
+
+void decodeItemFlags(ItemRecord& r, const GameVersion& v) {
+    if (v.isGameI()) {
+        const auto word = static_cast<std::uint16_t>(r.SpecialFlags);
+        for (int i = 0; i < 13; ++i) r.Specials[i] = i < 6 && ((word >> i) & 1u) ? 1.0f : 0.0f;
+    }
+    const auto guilds = static_cast<std::uint16_t>(r.GuildFlags);
+    for (int g = 0; g < 12; ++g) r.AllowedGuilds[g] = (guilds >> g) & 1u ? 1 : 0;
+}
+
+void encodeItemFlags(ItemRecord& r, const GameVersion& v) {
+    if (v.isGameI()) {
+        std::uint16_t word = static_cast<std::uint16_t>(r.SpecialFlags) & ~std::uint16_t(0x3F);
+        for (int i = 0; i < 6; ++i)
+            if (flag(r.Specials[i])) word |= std::uint16_t(1u << i);
+        r.SpecialFlags = static_cast<std::int16_t>(word);
+    }
+    std::uint16_t guilds = static_cast<std::uint16_t>(r.GuildFlags) & ~std::uint16_t(0x0FFF);
+    for (int g = 0; g < 12; ++g)
+        if (r.AllowedGuilds[g] == 1) guilds |= std::uint16_t(1u << g);
+    r.GuildFlags = static_cast<std::int16_t>(guilds);
+}
+
+ItemTable readItems(const Bytes& data, const GameVersion& v, const std::string& fileName, const Progress& progress) {
+    ItemTable table;
+    if (v.game != 1 && v.game != 2) return table;
+    const ByteReader src(data);
+    std::size_t pos = itemStartPosition(v);
+    while (pos <= data.size()) {
+        if (progress) progress(pos, data.size());
+        if (table.records.size() == kTableCapacity) {
+            capacityWarning(src, pos, fileName, table.warnings);
+            break;
+        }
+        std::int16_t length = 0;
+        if (!readItemNameLength(src, v, pos, fileName, table.warnings, length)) break;
+        ItemRecord r;
+        r.RecordPosition = static_cast<std::int32_t>(pos);
+        LayoutReader io(src, pos);
+        layoutItem(io, r, v);
+        if (!io.ok()) {
+            cutShort(pos, fileName, table.warnings);
+            break;
+        }
+        decodeItemFlags(r, v);
+        table.records.push_back(std::move(r));
+        pos = nextItemPosition(v, pos, static_cast<std::size_t>(length));
+    }
+    if (progress) progress(data.size(), data.size());
+    return table;
+}
+
+Status ItemFileReader(const std::filesystem::path& path, const GameVersion& v, ItemTable& out,
+                      const Progress& progress) {
+    Bytes data;
+    if (Status s = readWholeFile(path, data); !s) return s;
+    out = readItems(data, v, path.filename().string(), progress);
+    return Status::success();
+}
+
+Status writeItems(Bytes& data, const GameVersion& v, const ItemTable& table, const Progress& progress) {
+    ByteWriter out(data);
+    for (const ItemRecord& original : table.records) {
+        if (progress) progress(static_cast<std::size_t>(original.RecordPosition), data.size());
+        ItemRecord r = original;
+        encodeItemFlags(r, v);
+        LayoutWriter io(out, static_cast<std::size_t>(r.RecordPosition));
+        layoutItem(io, r, v);
+        if (!io.ok())
+            return Status::failure("The item at position " + std::to_string(r.RecordPosition) +
+                                   " lies beyond the end of the item file.");
+    }
+    if (progress) progress(data.size(), data.size());
+    return Status::success();
+}
+
+Status ItemFileWriter(const std::filesystem::path& path, const GameVersion& v, const ItemTable& table,
+                      const Progress& progress) {
+    return patchFile(path, [&](Bytes& data) { return writeItems(data, v, table, progress); });
+}
+
+ItemTable readCharacterItemNames(const Bytes& data, const GameVersion& v, const std::string& fileName) {
+    ItemTable table;
+    const ByteReader src(data);
+    std::size_t pos = itemStartPosition(v);
+    while (pos <= data.size()) {
+        if (table.records.size() == kTableCapacity) {
+            capacityWarning(src, pos, fileName, table.warnings);
+            break;
+        }
+        std::int16_t length = 0;
+        if (!readItemNameLength(src, v, pos, fileName, table.warnings, length)) break;
+        const std::size_t L = static_cast<std::size_t>(length);
+        auto name = src.textAt(pos + 2, L);
+        auto number = src.at<std::int16_t>(pos + 2 + L);
+        auto quantity = src.at<std::int16_t>(pos + (v.isGameI() ? 28 : 80) + L);
+        if (!name || !number || !quantity) {
+            cutShort(pos, fileName, table.warnings);
+            break;
+        }
+        ItemRecord r;
+        r.RecordPosition = static_cast<std::int32_t>(pos);
+        r.NameLength = length;
+        r.Name = *name;
+        r.ItemNumber = *number;
+        r.SpellQuantity = *quantity;
+        table.records.push_back(std::move(r));
+        pos = nextItemPosition(v, pos, L);
+    }
+    return table;
+}
+
+Status ReadCharacterItemNames(const std::filesystem::path& path, const GameVersion& v, ItemTable& out) {
+    Bytes data;
+    if (Status s = readWholeFile(path, data); !s) return s;
+    out = readCharacterItemNames(data, v, path.filename().string());
+    return Status::success();
+}
+
+ItemChoices readItemChoices(const Bytes& data, const GameVersion& v, const std::string& fileName) {
+    ItemChoices out;
+    const ByteReader src(data);
+    std::size_t pos = 0, limit = 0;
+    if (v.isGameI()) {
+        pos = kItemGameIStart + kItemGameIRecordSize;
+        limit = 500;
+    } else {
+        const std::size_t first = itemStartPosition(v);
+        auto count = src.at<std::int16_t>(kItemGameIICountPosition + static_cast<std::size_t>(v.gameIIVersion));
+        auto firstLength = src.at<std::int16_t>(first);
+        if (!count || !firstLength) {
+            out.warnings.push_back({fileName, 1, "the file is too short to hold its header and first record"});
+            return out;
+        }
+        if (*firstLength < 0) {
+            out.warnings.push_back({fileName, first, "negative name length " + std::to_string(*firstLength) +
+                                                         " in the first record; no items are listed"});
+            return out;
+        }
+        pos = first + kItemGameIIRecordSize + static_cast<std::size_t>(*firstLength);
+        limit = *count > 0 ? static_cast<std::size_t>(*count) : 0;
+    }
+    for (std::size_t n = 0; n < limit; ++n) {
+        auto length = src.at<std::int16_t>(pos);
+        if (!length) {
+            if (pos <= data.size())
+                out.warnings.push_back({fileName, pos, "the file ends inside a record's name length; the list ends here"});
+            break;
+        }
+        if (*length < 0) {
+            out.warnings.push_back({fileName, pos, "negative name length " + std::to_string(*length) + "; the list ends here"});
+            break;
+        }
+        if (v.isGameI() && static_cast<std::size_t>(*length) > kItemGameIMaxName) {
+            out.warnings.push_back({fileName, pos,
+                                    "name length " + std::to_string(*length) + " is longer than a record's " +
+                                        std::to_string(kItemGameIMaxName) + " bytes of room; the list ends here"});
+            break;
+        }
+        if (*length == 0 || *length > 50) break;  // the monster editor's own end of the list
+        const std::size_t L = static_cast<std::size_t>(*length);
+        auto name = src.textAt(pos + 2, L);
+        auto number = src.at<std::int16_t>(pos + 2 + L);
+        if (!name || !number) {
+            cutShort(pos, fileName, out.warnings);
+            break;
+        }
+        out.entries.push_back({*name, *number});
+        pos = nextItemPosition(v, pos, L);
+    }
+    return out;
+}
+
+Status ReadItemChoices(const std::filesystem::path& path, const GameVersion& v, ItemChoices& out) {
+    Bytes data;
+    if (Status s = readWholeFile(path, data); !s) return s;
+    out = readItemChoices(data, v, path.filename().string());
+    return Status::success();
+}
+
+}  // namespace tavrel
