@@ -47,7 +47,7 @@ bool roundsUp(std::string_view dropped, std::uint64_t kept) {
     if (dropped[0] > '5') return true;
     if (dropped[0] < '5') return false;
     if (dropped.size() > 1) return true;  // more than half (trailing zeros were removed)
-    return true;
+    return kept % 2 != 0;                 // exactly half: to the even neighbour
 }
 
 Conversion outOfRange() { return {FieldValue{}, ConversionError::OutOfRange}; }
