@@ -3,9 +3,7 @@
 // The files are built byte by byte from their layouts (nothing here reads a
 // game file), with a few dozen plausible records each, so that every reader of
 // the project reads them without a warning.
-#if __has_include("sample.h")
 #include "sample.h"
-#endif
 
 #include "formats/bytes.h"
 #include "formats/files.h"
@@ -20,10 +18,6 @@
 #include <vector>
 
 namespace tavrel::sample {
-
-void writeSpellGuildRaceAndDescriptionFiles(const std::filesystem::path& dir, const tavrel::GameVersion& version,
-                                            std::mt19937& rng, int monsterCount, int itemCount);
-
 namespace {
 
 // Appends little-endian values to a growing file image.
