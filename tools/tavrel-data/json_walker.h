@@ -92,6 +92,11 @@ public:
     void arrayRuns(const char* name, std::initializer_list<ArrayRun>, std::array<T, N>& a, unsigned flags = FieldDefault) {
         array(name, 0, a, flags);
     }
+    // An array declared element by element is shown whole, once.
+    template <FileNumber T, std::size_t N>
+    void element(const char* name, std::size_t, std::array<T, N>& a, std::size_t, unsigned flags = FieldDefault) {
+        if (!(flags & FieldHidden) && !out_.contains(name)) out_[name] = arrayJson(a);
+    }
     void text(const char* name, std::size_t, std::size_t, std::string& s, unsigned flags = FieldDefault) {
         if (!(flags & FieldHidden)) out_[name] = textJson(s);
     }
@@ -142,6 +147,16 @@ public:
     template <FileNumber T, std::size_t N>
     void arrayRuns(const char* name, std::initializer_list<ArrayRun>, std::array<T, N>& a, unsigned flags = FieldDefault) {
         array(name, 0, a, flags);
+    }
+    // One element of an array declared element by element: only element i is
+    // taken from the edit here; the other declarations take the others.
+    template <FileNumber T, std::size_t N>
+    void element(const char* name, std::size_t, std::array<T, N>& a, std::size_t i, unsigned flags = FieldDefault) {
+        const Json* j = take(name, flags);
+        if (!j) return;
+        forEachElement(name, *j, N, [&](std::size_t k, const Json& e) {
+            if (k == i) a[i] = numberFromJson<T>(e, describe(name) + " element " + std::to_string(i + 1));
+        });
     }
     void text(const char* name, std::size_t, std::size_t width, std::string& s, unsigned flags = FieldDefault) {
         if (const Json* j = take(name, flags)) {

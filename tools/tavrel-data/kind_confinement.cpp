@@ -1,0 +1,49 @@
+// confinement: tdata15.tvl, the confinement editor's ReadConfinement and
+// WriteConfinement. The number of entries is the number of monster records,
+// read from tdata5.tvl by ReadMonsterNames.
+#include "kind.h"
+
+#include "formats/confinement.h"
+
+namespace tavrel::data {
+namespace {
+
+constexpr int kFile = 15;
+constexpr int kMonsterFile = 5;
+
+ConfinementTable load(const DataContext& ctx, ReadWarnings& warnings) {
+    MonsterTable monsters;
+    check(ReadMonsterNames(ctx.file(kMonsterFile), ctx.version, monsters));
+    warnings.insert(warnings.end(), monsters.warnings.begin(), monsters.warnings.end());
+    ConfinementTable table;
+    check(ReadConfinement(ctx.file(kFile), monsters.MonsterCount(), table));
+    warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
+    return table;
+}
+
+DataKind confinementKind() {
+    DataKind k;
+    k.name = "confinement";
+    k.help = "tdata15.tvl (entries counted from tdata5.tvl); file-level: EntryCount (read-only)";
+    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+        ConfinementTable table = load(ctx, warnings);
+        Json out;
+        out["kind"] = "confinement";
+        out["file"] = dataFileName(kFile);
+        out["EntryCount"] = table.EntryCount;
+        out["records"] = dumpRecords(table.entries, [](auto& io, ConfinementEntry& e) { layout(io, e); });
+        return out;
+    };
+    k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
+        checkEditKeys(edits, {});
+        ConfinementTable table = load(ctx, warnings);
+        applyRecords(table.entries, edits, [](auto& io, ConfinementEntry& e) { layout(io, e); });
+        check(WriteConfinement(ctx.file(kFile), table));
+    };
+    return k;
+}
+
+const bool registered = registerKind(confinementKind());
+
+}  // namespace
+}  // namespace tavrel::data

@@ -1,0 +1,44 @@
+// items: tdata3.tvl, the item editor's ItemFileReader and ItemFileWriter.
+#include "kind.h"
+
+#include "formats/items.h"
+
+namespace tavrel::data {
+namespace {
+
+constexpr int kFile = 3;
+
+ItemTable load(const DataContext& ctx, ReadWarnings& warnings) {
+    ItemTable table;
+    check(ItemFileReader(ctx.file(kFile), ctx.version, table));
+    warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
+    return table;
+}
+
+DataKind itemsKind() {
+    DataKind k;
+    k.name = "items";
+    k.help = "tdata3.tvl; Name, NameLength, DescriptionNumber are read-only";
+    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+        ItemTable table = load(ctx, warnings);
+        const GameVersion v = ctx.version;
+        Json out;
+        out["kind"] = "items";
+        out["file"] = dataFileName(kFile);
+        out["records"] = dumpRecords(table.records, [&](auto& io, ItemRecord& r) { layoutItem(io, r, v); });
+        return out;
+    };
+    k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
+        checkEditKeys(edits, {});
+        ItemTable table = load(ctx, warnings);
+        const GameVersion v = ctx.version;
+        applyRecords(table.records, edits, [&](auto& io, ItemRecord& r) { layoutItem(io, r, v); });
+        check(ItemFileWriter(ctx.file(kFile), v, table));
+    };
+    return k;
+}
+
+const bool registered = registerKind(itemsKind());
+
+}  // namespace
+}  // namespace tavrel::data

@@ -1,0 +1,44 @@
+// monsters: tdata5.tvl, the monster editor's LoadMonsters and SaveMonsters.
+#include "kind.h"
+
+#include "formats/monsters.h"
+
+namespace tavrel::data {
+namespace {
+
+constexpr int kFile = 5;
+
+MonsterTable load(const DataContext& ctx, ReadWarnings& warnings) {
+    MonsterTable table;
+    check(LoadMonsters(ctx.file(kFile), ctx.version, table));
+    warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
+    return table;
+}
+
+DataKind monstersKind() {
+    DataKind k;
+    k.name = "monsters";
+    k.help = "tdata5.tvl; Name, NameLength, MonsterType, MonsterSize, DescriptionNumber are read-only";
+    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+        MonsterTable table = load(ctx, warnings);
+        const GameVersion v = ctx.version;
+        Json out;
+        out["kind"] = "monsters";
+        out["file"] = dataFileName(kFile);
+        out["records"] = dumpRecords(table.records, [&](auto& io, MonsterRecord& r) { layoutMonster(io, r, v); });
+        return out;
+    };
+    k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
+        checkEditKeys(edits, {});
+        MonsterTable table = load(ctx, warnings);
+        const GameVersion v = ctx.version;
+        applyRecords(table.records, edits, [&](auto& io, MonsterRecord& r) { layoutMonster(io, r, v); });
+        check(SaveMonsters(ctx.file(kFile), v, table));
+    };
+    return k;
+}
+
+const bool registered = registerKind(monstersKind());
+
+}  // namespace
+}  // namespace tavrel::data

@@ -1,0 +1,49 @@
+// store: tdata6.tvl, the store editor's entry reader and writer. The number of
+// entries is the number of item records, read from tdata3.tvl as the store
+// editor reads it.
+#include "kind.h"
+
+#include "formats/store.h"
+
+namespace tavrel::data {
+namespace {
+
+constexpr int kFile = 6;
+constexpr int kItemFile = 3;
+
+StoreTable load(const DataContext& ctx, ReadWarnings& warnings) {
+    ItemTable items;
+    check(ReadStoreItemNames(ctx.file(kItemFile), ctx.version, items));
+    warnings.insert(warnings.end(), items.warnings.begin(), items.warnings.end());
+    StoreTable table;
+    check(ReadStoreEntries(ctx.file(kFile), items.ItemCount(), table));
+    warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
+    return table;
+}
+
+DataKind storeKind() {
+    DataKind k;
+    k.name = "store";
+    k.help = "tdata6.tvl (entries counted from tdata3.tvl); file-level: StoreEntryCount (read-only)";
+    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+        StoreTable table = load(ctx, warnings);
+        Json out;
+        out["kind"] = "store";
+        out["file"] = dataFileName(kFile);
+        out["StoreEntryCount"] = table.StoreEntryCount;
+        out["records"] = dumpRecords(table.entries, [](auto& io, StoreEntry& e) { layout(io, e); });
+        return out;
+    };
+    k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
+        checkEditKeys(edits, {});
+        StoreTable table = load(ctx, warnings);
+        applyRecords(table.entries, edits, [](auto& io, StoreEntry& e) { layout(io, e); });
+        check(WriteStoreEntries(ctx.file(kFile), table));
+    };
+    return k;
+}
+
+const bool registered = registerKind(storeKind());
+
+}  // namespace
+}  // namespace tavrel::data
