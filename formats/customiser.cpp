@@ -222,7 +222,10 @@ Status renameEntry(NameTable& table, std::size_t index, const std::string& name)
 Status checkNameTable(const NameTable& table) {
     for (std::size_t i = 0; i < table.entries.size(); ++i) {
         const NameEntry& e = table.entries[i];
-        if (Status s = checkName(table, i + 1, e.Name); !s) return s;
+        // A name written back as it was read changes nothing in the file, even an
+        // empty one in a Tavrel II file; only a changed name must be a sound one.
+        if (e.Name != e.ReadName)
+            if (Status s = checkName(table, i + 1, e.Name); !s) return s;
         if (static_cast<std::size_t>(e.NameLength) != e.Name.size())
             return Status::failure("The name of " + recordLabel(table, i + 1) + " has " +
                                    std::to_string(e.Name.size()) + " characters but its length says " +

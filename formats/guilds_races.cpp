@@ -132,7 +132,7 @@ Status GuildFileReader(const std::filesystem::path& path, int gameVersion, Guild
         return Status::success();
     }
     const auto guilds = tableCount(in, path, kGuildCountPosition, "guild", table.GuildCount, table.warnings);
-    if (!guilds) return Status::success();
+    if (!guilds || *guilds == 0) return Status::success();
     // The guilds follow the last race: pass over every race the count names
     // (all of them, even beyond the race table's size) by its name length.
     const auto races = in.at<std::int16_t>(kRaceCountPosition);
