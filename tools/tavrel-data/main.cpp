@@ -3,10 +3,12 @@
 //
 //   tavrel-data dump  --game 1|2 [--game2-version 0|1] DIR KIND
 //   tavrel-data apply --game 1|2 [--game2-version 0|1] DIR KIND EDITS.json
+//   tavrel-data rename --game 1|2 [--game2-version 0|1] DIR monsters|items|spells INDEX NEWNAME
 //
 // Exit status: 0 done; 1 a file could not be read or written; 2 bad input (the
 // problem on one line of stderr, nothing written).
 #include "kind.h"
+#include "rename.h"
 
 #include <CLI/CLI.hpp>
 
@@ -82,6 +84,14 @@ int main(int argc, char** argv) {
     CLI::App* apply = app.add_subcommand("apply", "Set fields from a JSON file and save with the editor's writer");
     addCommon(apply);
     apply->add_option("EDITS", editsPath, "The edits, a JSON file")->required();
+    CLI::App* rename = app.add_subcommand(
+        "rename", "Rename a monster, item or spell (KIND monsters, items or spells) and save that file alone as the "
+                  "customiser's Save writes it");
+    addCommon(rename);
+    std::int64_t renameIndex = 0;
+    std::string newName;
+    rename->add_option("INDEX", renameIndex, "The record's 1-based place in the customiser's list")->required();
+    rename->add_option("NEWNAME", newName, "The new name")->required();
 
     try {
         app.parse(argc, argv);
@@ -95,6 +105,10 @@ int main(int argc, char** argv) {
     }
 
     try {
+        if (rename->parsed()) {
+            renameCommand(DataContext{dir, GameVersion{game, game2Version}}, kindName, renameIndex, newName);
+            return 0;
+        }
         const DataKind* kind = findKind(kindName);
         if (!kind) {
             std::string known;

@@ -1,0 +1,69 @@
+// monster-descriptions, item-descriptions, spell-descriptions: tdata19.tvl,
+// tdata20.tvl and tdata31.tvl (Tavrel II only), read and rewritten whole as the
+// customiser does.
+#include "kind.h"
+
+#include "formats/descriptions.h"
+
+namespace tavrel::data {
+namespace {
+
+// A description entry as the walkers see it: where its block stood and how long
+// its text is are results of the file's layout, so only the text can be set
+// (the writer computes both again).
+template <class IO>
+void visitEntry(IO& io, DescriptionEntry& e) {
+    io.value("Position", e.Position, FieldReadOnly);
+    io.value("Length", e.Length, FieldReadOnly);
+    io.value("Text", e.Text);
+}
+
+DescriptionTable load(const DataContext& ctx, int file, ReadWarnings& warnings) {
+    if (ctx.version.game != 2)
+        throw BadInput("Tavrel I has no description files; use --game 2");
+    DescriptionTable table;
+    check(DescriptionFileReader(ctx.file(file), table));
+    warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
+    return table;
+}
+
+DataKind descriptionsKind(const std::string& name, int file) {
+    DataKind k;
+    k.name = name;
+    k.help = dataFileName(file) + " (Tavrel II); file-level: Count (read-only)";
+    k.dump = [name, file](const DataContext& ctx, ReadWarnings& warnings) {
+        DescriptionTable table = load(ctx, file, warnings);
+        Json out;
+        out["kind"] = name;
+        out["file"] = dataFileName(file);
+        out["Count"] = table.Count;
+        out["records"] = dumpRecords(table.entries, [](auto& io, DescriptionEntry& e) { visitEntry(io, e); });
+        return out;
+    };
+    k.apply = [file](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
+        if (edits.is_object() && edits.contains("Count"))
+            throw BadInput("Count is never changed: descriptions are neither added nor removed");
+        checkEditKeys(edits, {});
+        DescriptionTable table = load(ctx, file, warnings);
+        if (!table.complete)
+            throw FileError(dataFileName(file) + " could not be read whole, so it is not rewritten");
+        applyRecords(table.entries, edits, [](auto& io, DescriptionEntry& e) { visitEntry(io, e); });
+        for (std::size_t d = 0; d < table.entries.size(); ++d) {
+            DescriptionEntry& e = table.entries[d];
+            if (e.Text.size() > kDescriptionMaxLength)
+                throw BadInput("record " + std::to_string(d + 1) + " field \"Text\": " +
+                               std::to_string(e.Text.size()) + " characters, more than the " +
+                               std::to_string(kDescriptionMaxLength) + " a description holds");
+            setDescriptionText(e, std::move(e.Text));
+        }
+        check(DescriptionFileWriter(ctx.file(file), table));
+    };
+    return k;
+}
+
+const bool registered = registerKind(descriptionsKind("monster-descriptions", 19)) &&
+                        registerKind(descriptionsKind("item-descriptions", 20)) &&
+                        registerKind(descriptionsKind("spell-descriptions", 31));
+
+}  // namespace
+}  // namespace tavrel::data

@@ -1,0 +1,42 @@
+// guilds: the guild half of tdata1.tvl, the guild editor's Load and Save.
+#include "kind.h"
+
+#include "formats/guilds_races.h"
+
+namespace tavrel::data {
+namespace {
+
+constexpr int kFile = 1;
+
+DataKind guildsKind() {
+    DataKind k;
+    k.name = "guilds";
+    k.help = "tdata1.tvl; file-level: GuildCount (Tavrel II, read-only)";
+    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+        GuildTable table;
+        check(GuildFileReader(ctx.file(kFile), ctx.version.game, table));
+        warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
+        Json out;
+        out["kind"] = "guilds";
+        out["file"] = dataFileName(kFile);
+        if (ctx.version.game == 2) out["GuildCount"] = table.GuildCount;
+        out["records"] = dumpRecords(table.records, [](auto& io, GuildRecord& r) { layout(io, r); });
+        return out;
+    };
+    k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
+        if (edits.is_object() && edits.contains("GuildCount"))
+            throw BadInput("GuildCount is never written by the guild editor's writer");
+        checkEditKeys(edits, {});
+        GuildTable table;
+        check(GuildFileReader(ctx.file(kFile), ctx.version.game, table));
+        warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
+        applyRecords(table.records, edits, [](auto& io, GuildRecord& r) { layout(io, r); });
+        check(GuildFileWriter(ctx.file(kFile), table));
+    };
+    return k;
+}
+
+const bool registered = registerKind(guildsKind());
+
+}  // namespace
+}  // namespace tavrel::data

@@ -1,0 +1,42 @@
+// races: the race half of tdata1.tvl, the race editor's Load and Save.
+#include "kind.h"
+
+#include "formats/guilds_races.h"
+
+namespace tavrel::data {
+namespace {
+
+constexpr int kFile = 1;
+
+DataKind racesKind() {
+    DataKind k;
+    k.name = "races";
+    k.help = "tdata1.tvl; file-level: RaceCount (Tavrel II, read-only)";
+    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+        RaceTable table;
+        check(RaceFileReader(ctx.file(kFile), ctx.version.game, table));
+        warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
+        Json out;
+        out["kind"] = "races";
+        out["file"] = dataFileName(kFile);
+        if (ctx.version.game == 2) out["RaceCount"] = table.RaceCount;
+        out["records"] = dumpRecords(table.records, [](auto& io, RaceRecord& r) { layout(io, r); });
+        return out;
+    };
+    k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
+        if (edits.is_object() && edits.contains("RaceCount"))
+            throw BadInput("RaceCount is never written by the race editor's writer");
+        checkEditKeys(edits, {});
+        RaceTable table;
+        check(RaceFileReader(ctx.file(kFile), ctx.version.game, table));
+        warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
+        applyRecords(table.records, edits, [](auto& io, RaceRecord& r) { layout(io, r); });
+        check(RaceFileWriter(ctx.file(kFile), table));
+    };
+    return k;
+}
+
+const bool registered = registerKind(racesKind());
+
+}  // namespace
+}  // namespace tavrel::data
