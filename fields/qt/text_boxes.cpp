@@ -62,9 +62,15 @@ private:
 QString fromGameText(std::string_view bytes) { return QString::fromStdString(cp1252ToUtf8(bytes)); }
 
 std::optional<std::string> toGameText(const QString& text) {
-    Cp1252Result r = utf8ToCp1252(text.toStdString());
-    if (!r.ok) return std::nullopt;
-    return std::move(r.bytes);
+    // toUcs4 turns a broken surrogate into U+FFFD, which has no 8-bit form either.
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (uint cp : text.toUcs4()) {
+        const auto b = unicodeToCp1252(cp);
+        if (!b) return std::nullopt;
+        bytes += static_cast<char>(*b);
+    }
+    return bytes;
 }
 
 QValidator::State GameTextValidator::validate(QString& input, int&) const {
