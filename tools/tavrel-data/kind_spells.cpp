@@ -1,0 +1,70 @@
+// spells: tdata2.tvl, the spell editor's Load and Save.
+#include "kind.h"
+
+#include "formats/spells.h"
+
+namespace tavrel::data {
+namespace {
+
+constexpr int kFile = 2;
+
+SpellTable load(const DataContext& ctx, ReadWarnings& warnings) {
+    SpellTable table;
+    check(SpellFileReader(ctx.file(kFile), ctx.version.game, table));
+    warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
+    return table;
+}
+
+template <class IO>
+void visitSpell(IO& io, SpellRecord& r, int game) {
+    if (game == 1) layoutSpellGameI(io, r);
+    else layoutSpellGameII(io, r);
+}
+
+DataKind spellsKind() {
+    DataKind k;
+    k.name = "spells";
+    k.help = "tdata2.tvl; file-level: SpellCount (Tavrel II)";
+    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+        SpellTable table = load(ctx, warnings);
+        const int game = ctx.version.game;
+        Json out;
+        out["kind"] = "spells";
+        out["file"] = dataFileName(kFile);
+        if (game == 2) out["SpellCount"] = table.SpellCount;
+        out["records"] = dumpRecords(table.records, [game](auto& io, SpellRecord& r) { visitSpell(io, r, game); });
+        return out;
+    };
+    k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
+        const int game = ctx.version.game;
+        if (game == 2) checkEditKeys(edits, {"SpellCount"});
+        else checkEditKeys(edits, {});
+        SpellTable table = load(ctx, warnings);
+        if (edits.contains("SpellCount")) {
+            const auto count = numberFromJson<std::int16_t>(edits["SpellCount"], "SpellCount");
+            // The game reads that many records: more than were read would make it
+            // read bytes no one has checked.
+            if (count != table.SpellCount && (count < 0 || static_cast<std::size_t>(count) > table.records.size()))
+                throw BadInput("SpellCount " + std::to_string(count) + " is outside 0 to the " +
+                               std::to_string(table.records.size()) + " spells read");
+            table.SpellCount = count;
+        }
+        const std::vector<SpellRecord> before = table.records;
+        applyRecords(table.records, edits, [game](auto& io, SpellRecord& r) { visitSpell(io, r, game); });
+        if (game == 1) {
+            // A Tavrel I slot holds only element 25 of Extra.
+            for (std::size_t i = 0; i < table.records.size(); ++i)
+                for (std::size_t e = 0; e < table.records[i].Extra.size(); ++e)
+                    if (e != 24 && table.records[i].Extra[e] != before[i].Extra[e])
+                        throw BadInput("record " + std::to_string(i + 1) + " field \"Extra\" element " +
+                                       std::to_string(e + 1) + " is not stored in a Tavrel I file; only element 25 is");
+        }
+        check(SpellFileWriter(ctx.file(kFile), game, table));
+    };
+    return k;
+}
+
+const bool registered = registerKind(spellsKind());
+
+}  // namespace
+}  // namespace tavrel::data
