@@ -9,6 +9,16 @@
 
 namespace tavrel::sample {
 
+struct RecordCounts {
+    int monsters = 0;
+    int items = 0;
+};
+
+// Writes the item, monster, character, store and confinement files of the set
+// into `dir`; returns how many monster and item records they hold.
+RecordCounts writeCharacterMonsterItemStoreAndConfinementFiles(const std::filesystem::path& dir,
+                                                                const tavrel::GameVersion& version, std::mt19937& rng);
+
 // Writes the spell, guild/race and description files of the set into `dir`.
 // monsterCount and itemCount are the numbers of monsters and items the set's
 // monster and item files hold, so descriptions can match them.

@@ -1,0 +1,49 @@
+// tavrel-sample-data: writes a synthetic data set of one game version, for
+// trying the editor (or the data command) without the game's own files.
+//
+//   tavrel-sample-data DIR --game 1|2 [--game2-version 0|1] [--seed N]
+#include "sample.h"
+
+#include "formats/files.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+int main(int argc, char** argv) {
+    CLI::App app{"Writes a synthetic set of Tavrel data files (tdata1.tvl, tdata2.tvl, ...) into DIR: a few dozen "
+                 "plausible records per file. Files of those names already in DIR are replaced.",
+                 "tavrel-sample-data"};
+    std::string dir;
+    int game = 0, game2Version = 1;
+    unsigned seed = 1;
+    app.add_option("DIR", dir, "The directory to write into (created when missing)")->required();
+    app.add_option("--game", game, "Game version: 1 (Tavrel I) or 2 (Tavrel II)")->required()->check(CLI::IsMember({1, 2}));
+    app.add_option("--game2-version", game2Version,
+                   "Tavrel II sub-version: extra header bytes of the monster and item files (default 1)")
+        ->check(CLI::IsMember({0, 1}));
+    app.add_option("--seed", seed, "Seed of the random choices (default 1): the same seed gives the same files");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+
+    const tavrel::GameVersion version{game, game2Version};
+    try {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) throw std::runtime_error("cannot create " + dir + ": " + ec.message());
+        std::mt19937 rng(seed);
+        const auto counts = tavrel::sample::writeCharacterMonsterItemStoreAndConfinementFiles(dir, version, rng);
+        tavrel::sample::writeSpellGuildRaceAndDescriptionFiles(dir, version, rng, counts.monsters, counts.items);
+        std::cout << "Wrote a Tavrel " << (version.isGameI() ? "I" : "II") << " sample set to " << dir << " ("
+                  << counts.monsters << " monsters, " << counts.items << " items)\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "tavrel-sample-data: " << e.what() << "\n";
+        return 1;
+    }
+}
