@@ -65,12 +65,10 @@ Conversion fitInteger(bool negative, std::uint64_t magnitude, std::int64_t subtr
 
 // --- Decimal -------------------------------------------------------------------
 
-Decimal::Decimal(int v) : Decimal(static_cast<long long>(v)) {}
-
-Decimal::Decimal(long long v) {
-    negative_ = v < 0;
-    const auto magnitude = negative_ ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+void Decimal::setInteger(bool negative, unsigned long long magnitude) {
+    negative_ = negative;
     whole_ = intText(magnitude);
+    fraction_.clear();
     normalise();
 }
 

@@ -10,9 +10,11 @@
 #include "formats/bytes.h"
 
 #include <cstdint>
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 namespace tavrel::fields {
@@ -25,8 +27,13 @@ public:
     // Bounds can be written as plain numbers: Decimal(5000), Decimal(-9.9) or
     // Decimal("100000000000000"). A double is taken by its shortest decimal form;
     // a text that is not a number throws std::invalid_argument (a fault in a table).
-    Decimal(int v);
-    Decimal(long long v);
+    template <std::integral I>
+    Decimal(I v) {
+        if constexpr (std::is_signed_v<I>)
+            setInteger(v < 0, v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v));
+        else
+            setInteger(false, static_cast<unsigned long long>(v));
+    }
     Decimal(double v);
     explicit Decimal(const char* text);
 
@@ -53,6 +60,7 @@ public:
     friend bool operator>(const Decimal& a, const Decimal& b) { return compare(a, b) > 0; }
 
 private:
+    void setInteger(bool negative, unsigned long long magnitude);
     void normalise();
     bool negative_ = false;
     std::string whole_;

@@ -172,7 +172,7 @@ public:
     }
 
 private:
-    const ByteReader& reader_;
+    ByteReader reader_;  // a view, held by value so a cursor on a temporary reader stays valid
     std::size_t pos_;
     bool failed_ = false;
 };

@@ -104,7 +104,7 @@ private:
         if (ok_) failedPos_ = pos;
         ok_ = false;
     }
-    const ByteReader& src_;
+    ByteReader src_;  // a view of the data, held by value
     std::size_t base_;
     bool ok_ = true;
     std::size_t failedPos_ = 0;

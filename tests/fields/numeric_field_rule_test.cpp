@@ -30,15 +30,6 @@ protected:
     RecordFields<Rec> fields{[this] { return current; }};
 };
 
-std::int64_t asInt(const std::optional<FieldValue>& v) {
-    return std::visit(
-        [](auto x) -> std::int64_t {
-            if constexpr (std::is_integral_v<decltype(x)>) return x;
-            else return -999999;
-        },
-        v.value());
-}
-
 TEST_F(RuleTest, KeyFilterPassesDigitsBackspaceEnterAndTheBoxsExtrasOnly) {
     struct Case {
         const char* extras;
@@ -147,7 +138,7 @@ TEST_F(RuleTest, EnterCommitsAtOnceAndLeavingAfterwardsChangesNothing) {
 TEST_F(RuleTest, ShowWritesTheValueAndNothingWithoutACurrentRecord) {
     rec.gold = Money64{25000};
     NumericFieldRule gold(fields(&Rec::gold));
-    gold.bounds(0, Decimal("100000000000000")).maxLength(15);
+    gold.bounds(0, 100000000000000).maxLength(15);
     EXPECT_EQ(gold.show().text, "2.5");
     EXPECT_EQ(gold.leave("100000000000000.0001").text, "100000000000000");
     EXPECT_EQ(rec.gold.raw, 1000000000000000000);

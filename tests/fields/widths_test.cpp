@@ -49,6 +49,9 @@ TEST(DecimalText, ComparesExactlyWithoutDouble) {
     EXPECT_EQ(Decimal(-9.9).text(), "-9.9");
     EXPECT_EQ(Decimal(1e14).text(), "100000000000000");
     EXPECT_EQ(Decimal(5000).text(), "5000");
+    EXPECT_EQ(Decimal(100000000000000).text(), "100000000000000");  // a long literal
+    EXPECT_EQ(Decimal(std::numeric_limits<std::int64_t>::min()).text(), "-9223372036854775808");
+    EXPECT_EQ(Decimal(std::numeric_limits<std::uint64_t>::max()).text(), "18446744073709551615");
     EXPECT_EQ(Decimal("999999999").text(), "999999999");
 }
 
@@ -168,7 +171,9 @@ TEST(WidthConversion, Money64IsExactToFourDecimalsUpTo10To14) {
     for (const Case& c : cases) {
         const Conversion r = convert(c.text, Width::Money64);
         EXPECT_EQ(r.error, c.error) << c.text;
-        if (r) EXPECT_EQ(std::get<Money64>(r.value).raw, c.raw) << c.text;
+        if (r) {
+            EXPECT_EQ(std::get<Money64>(r.value).raw, c.raw) << c.text;
+        }
     }
     // Every value up to 10^14 with four decimals reads back to its own text.
     for (std::int64_t raw : {std::int64_t{1}, std::int64_t{999999999999999999}, std::int64_t{-123456789012345678},
@@ -199,7 +204,9 @@ TEST(WidthConversion, Float32TakesTheNearestRepresentableValue) {
     for (const Case& c : cases) {
         const Conversion r = convert(c.text, Width::Float32);
         EXPECT_EQ(r.error, c.error) << c.text;
-        if (r) EXPECT_EQ(std::get<float>(r.value), c.value) << c.text;
+        if (r) {
+            EXPECT_EQ(std::get<float>(r.value), c.value) << c.text;
+        }
     }
 }
 
