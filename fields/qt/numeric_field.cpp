@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QValidator>
 
@@ -68,6 +69,12 @@ NumericField* NumericField::of(const QLineEdit* box) {
     return box->findChild<NumericField*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+void NumericField::showAll(const QWidget* window) {
+    if (!window) return;
+    for (QLineEdit* box : window->findChildren<QLineEdit*>())
+        if (NumericField* field = of(box)) field->show();
+}
+
 void NumericField::commitFocused() {
     if (auto* field = of(qobject_cast<QLineEdit*>(QApplication::focusWidget()))) field->leave();
 }
@@ -97,6 +104,16 @@ bool NumericField::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyPress:
         return keyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod: {
+        // Text composed by an input method is typed text too: keep what the box accepts.
+        auto* im = static_cast<QInputMethodEvent*>(event);
+        if (im->commitString().isEmpty()) return false;
+        QString kept;
+        for (uint c : im->commitString().toUcs4())
+            if (rule_.accepts(c)) kept += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        if (kept != im->commitString()) im->setCommitString(kept, im->replacementStart(), im->replacementLength());
+        return false;
+    }
     case QEvent::FocusOut:
         // A context menu opening or another program's window becoming active is not
         // leaving the box.

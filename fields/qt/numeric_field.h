@@ -4,8 +4,8 @@
 //
 //     bindNumeric(ui.HitsText, NumericFieldRule(monster(&MonsterRecord::HitPoints)).bounds(1, 5000).maxLength(4));
 //
-// and shows a record by calling show() on every binding (NumericField::of(box)
-// finds it again). The binding then does the rest:
+// and shows a record by calling NumericField::showAll(window), or show() on one
+// binding (NumericField::of(box) finds it again). The binding then does the rest:
 //  - a typed character reaches the box only if the rule accepts it; editing keys
 //    (arrows, Delete, Home, End) and shortcuts (copy, paste, undo) are not typed
 //    characters and keep working, so pasted text reaches the commit as it is;
@@ -60,6 +60,8 @@ public:
     FieldOutcome enter();
     FieldOutcome leave();
 
+    // Shows the current record in every bound box inside the window.
+    static void showAll(const QWidget* window);
     // The binding of a box, or nullptr.
     static NumericField* of(const QLineEdit* box);
     // Commits the box that has the keyboard focus, as leaving it would, when it

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -50,8 +51,7 @@ protected:
     // The editor's list handler: the picked record becomes current and is shown.
     void showRecord(int row) {
         current = row >= 0 ? &records[row] : nullptr;
-        for (QLineEdit* b : window->findChildren<QLineEdit*>())
-            if (NumericField* f = NumericField::of(b)) f->show();
+        NumericField::showAll(window.get());
     }
     void pick(int row) {
         if (list->currentRow() == row) showRecord(row);
@@ -92,6 +92,13 @@ TEST_F(Window, TypedCharactersAreFilteredButPastedTextReachesTheCommit) {
         QTest::keyClicks(box, c.typed);
         EXPECT_EQ(box->text().toStdString(), c.shown) << "extras '" << c.extras << "' typed " << c.typed;
     }
+
+    // Text composed by an input method is filtered like typed text.
+    box->clear();
+    QInputMethodEvent composed;
+    composed.setCommitString("1a-2");
+    QApplication::sendEvent(box, &composed);
+    EXPECT_EQ(box->text(), "12");
 
     // Pasted text is not filtered; leaving the box finds it is not a number.
     bindNumeric(box, NumericFieldRule(fields(&Rec::hits)).bounds(-10, 5000).maxLength(4));
