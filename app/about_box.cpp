@@ -15,6 +15,7 @@ QLabel* textLabel(const QString& name, const QString& text, QWidget* parent) {
     l->setObjectName(name);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignCenter);
+    l->setMinimumWidth(460);
     return l;
 }
 
@@ -26,7 +27,6 @@ AboutBox::AboutBox(QWidget* parent) : ChildWindow(parent) {
     setWindowTitle(version);
 
     auto* content = new QWidget;
-    content->setFixedWidth(460);
     auto* layout = new QGridLayout(content);
     layout->setVerticalSpacing(10);
 
@@ -37,6 +37,8 @@ AboutBox::AboutBox(QWidget* parent) : ChildWindow(parent) {
         layout->addWidget(icon, 0, corner * 2, corner ? Qt::AlignRight | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
     }
     QLabel* versionLabel = textLabel(QStringLiteral("VersionLabel"), version, content);
+    versionLabel->setWordWrap(false);
+    versionLabel->setMinimumWidth(0);
     QFont bold = versionLabel->font();
     bold.setPointSize(bold.pointSize() + 4);
     bold.setBold(true);

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -63,6 +66,15 @@ OptionsForm::OptionsForm(QWidget* parent) : ChildWindow(parent) {
     for (int c = 1; c < model_->columnCount(); ++c) DirList->hideColumn(c);
     DirList->setHeaderHidden(true);
     DirList->setFixedSize(360, 220);
+    // Folders are listed in the background: once the open folder's surroundings
+    // are known, bring it into view.
+    // The tree lists and sorts folders in the background, which moves the open
+    // folder's row; it is kept in view until the user scrolls or clicks the tree.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, &OptionsForm::bringPickerIntoView);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &OptionsForm::bringPickerIntoView);
+    connect(DirList->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { followPicker_ = false; });
+    DirList->viewport()->installEventFilter(this);
+    DirList->installEventFilter(this);
     connect(DirList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!settingPicker_ && current.isValid()) DirList_Click(model_->filePath(current));
@@ -107,13 +119,42 @@ bool OptionsForm::setPickerDirectory(const QString& dir) {
     const QString path = QDir::cleanPath(info.absoluteFilePath());
     settingPicker_ = true;
     const QModelIndex index = model_->index(path);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) DirList->expand(up);
     DirList->setCurrentIndex(index);
     DirList->scrollTo(index, QAbstractItemView::PositionAtCenter);
     settingPicker_ = false;
     pickerDirectory_ = path;
+    followPicker_ = true;
+    bringPickerIntoView();
     dirLabel_->setText(fontMetrics().elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, dirLabel_->width()));
     dirLabel_->setToolTip(QDir::toNativeSeparators(path));
     return true;
+}
+
+void OptionsForm::showEvent(QShowEvent* event) {
+    ChildWindow::showEvent(event);
+    QTimer::singleShot(0, this, &OptionsForm::bringPickerIntoView);
+}
+
+bool OptionsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DirList || watched == DirList->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            followPicker_ = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
+void OptionsForm::bringPickerIntoView() {
+    if (!followPicker_ || !DirList->currentIndex().isValid()) return;
+    DirList->doItemsLayout();
+    DirList->scrollTo(DirList->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void OptionsForm::MVersion_Click(int index) {

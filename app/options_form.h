@@ -42,7 +42,13 @@ public:
     QPushButton* OkayButton = nullptr;
     QPushButton* CancelButton = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Scrolls the folder tree to the open folder once the tree has its size.
+    void bringPickerIntoView();
     // Apply's four steps; false when the settings could not be written.
     bool apply();
 
@@ -50,6 +56,7 @@ private:
     QLabel* dirLabel_ = nullptr;
     QString pickerDirectory_;
     bool settingPicker_ = false;
+    bool followPicker_ = true;  // keep the open folder in view while the tree loads
 };
 
 }  // namespace tavrel::app

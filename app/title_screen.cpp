@@ -12,6 +12,7 @@
 #include "app/version.h"
 #include "formats/files.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -170,7 +171,15 @@ TitleScreen::TitleScreen(MainForm* frame) : ChildWindow(nullptr), frame_(frame) 
     line->setFrameShadow(QFrame::Sunken);
 
     auto* others = new QGridLayout;
-    for (int i = 0; i < 6; ++i) others->addWidget(makeButton(kOtherButtons[i]), i / 3, i % 3);
+    QList<QPushButton*> lowerButtons;
+    for (int i = 0; i < 6; ++i) {
+        lowerButtons.append(makeButton(kOtherButtons[i]));
+        others->addWidget(lowerButtons.last(), i / 3, i % 3);
+    }
+    // The six lower buttons share one width, that of the widest caption.
+    int lowerWidth = 0;
+    for (QPushButton* b : lowerButtons) lowerWidth = qMax(lowerWidth, b->sizeHint().width());
+    for (QPushButton* b : lowerButtons) b->setMinimumWidth(lowerWidth);
     auto* lower = new QVBoxLayout;
     lower->addWidget(line);
     lower->addLayout(others);
@@ -276,6 +285,8 @@ void TitleScreen::childClosed() {
     Form_Activate();
     if (mdiArea()) mdiArea()->setActiveSubWindow(this);
 }
+
+void TitleScreen::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 bool TitleScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && mdiArea() && watched == mdiArea()->viewport()) centre();

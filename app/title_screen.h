@@ -49,6 +49,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The hub stays for the whole run: the platform's close keys do not close it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void childClosed();

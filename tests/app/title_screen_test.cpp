@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace tavrel::app::test {
 namespace {
@@ -346,6 +347,30 @@ TEST_F(TitleScreenTest, ExitButtonEndsTheProgram) {
     button(*frame, "ExitButton")->click();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(stored("Tavrel Version"), "0");
+}
+
+}  // namespace
+}  // namespace tavrel::app::test
+
+namespace tavrel::app::test {
+namespace {
+
+// The hub has no close box; the platform's close keys must not take it away either.
+TEST_F(TitleScreenTest, TheTitleScreenCannotBeClosed) {
+    auto frame = start(0);
+    TitleScreen* title = frame->titleScreen();
+    frame->activateWindow();
+    frame->mdiArea()->setActiveSubWindow(title);
+    QTest::keySequence(title, QKeySequence::Close);
+    QTest::keyClick(title, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(title->isVisible()) << "closed by a key";
+    title->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_FALSE(title->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(ended, 0);
 }
 
 }  // namespace
