@@ -236,7 +236,12 @@ Conversion convert(const Decimal& number, Width width, std::int64_t subtract) {
 Conversion convert(std::string_view text, Width width, std::int64_t subtract) {
     auto number = Decimal::read(text);
     if (!number) return {FieldValue{}, ConversionError::NotANumber};
-    return convert(*number, width, subtract);
+    Conversion c = convert(*number, width, subtract);
+    // A float32 of minus zero is shown as "-0"; it must read back to the same bits,
+    // so a box left without an edit stores what the file held.
+    if (c && width == Width::Float32 && !text.empty() && text.front() == '-' && std::get<float>(c.value) == 0.0f)
+        c.value = -0.0f;
+    return c;
 }
 
 }  // namespace tavrel::fields

@@ -68,6 +68,7 @@ TEST(WidthDisplay, PlainDecimalWithTheFractionDigitsTheValueNeeds) {
         {3.0f, "3"},
         {-0.25f, "-0.25"},
         {0.1f, "0.1"},
+        {-0.0f, "-0"},  // reads back to minus zero, so an unedited box keeps the bits
         {1.0f / 3.0f, "0.33333334"},
         {1e10f, "10000000000"},
         {0.0001f, "0.0001"},
@@ -195,6 +196,7 @@ TEST(WidthConversion, Float32TakesTheNearestRepresentableValue) {
         {"16777217", 16777216.0f},  // halfway between two floats: to even
         {"16777219", 16777220.0f},
         {"-9.9", -9.9f},
+        {"-0", -0.0f},  // compared by bits below
         {"5.", 5.0f},
         {"340282346638528859811704183484516925440", std::numeric_limits<float>::max()},
         {"1" + std::string(39, '0'), 0, Range},
@@ -205,7 +207,8 @@ TEST(WidthConversion, Float32TakesTheNearestRepresentableValue) {
         const Conversion r = convert(c.text, Width::Float32);
         EXPECT_EQ(r.error, c.error) << c.text;
         if (r) {
-            EXPECT_EQ(std::get<float>(r.value), c.value) << c.text;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(std::get<float>(r.value)), std::bit_cast<std::uint32_t>(c.value))
+                << c.text;
         }
     }
 }
