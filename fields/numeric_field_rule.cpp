@@ -22,6 +22,12 @@ BoundTest atMostTextOf(std::function<std::string()> partnerText) {
 BoundTest atLeastTextOf(std::function<std::string()> partnerText) {
     return {BoundTest::Kind::AtLeast, std::nullopt, std::move(partnerText), true};
 }
+BoundTest atMostValueOf(std::function<Decimal()> value) {
+    return {BoundTest::Kind::AtMost, std::nullopt, [value = std::move(value)] { return value().text(); }, false};
+}
+BoundTest atLeastValueOf(std::function<Decimal()> value) {
+    return {BoundTest::Kind::AtLeast, std::nullopt, [value = std::move(value)] { return value().text(); }, false};
+}
 
 NumericFieldRule::NumericFieldRule(Target target) : target_(std::move(target)) {}
 

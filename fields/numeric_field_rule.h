@@ -118,6 +118,10 @@ BoundTest atLeast(Decimal bound);
 // that is not a number is a conversion error of this box.
 BoundTest atMostTextOf(std::function<std::string()> partnerText);
 BoundTest atLeastTextOf(std::function<std::string()> partnerText);
+// A bound that is a value of the editor read at commit time (an item's spell
+// quantity), compared exactly; a box past it receives its text.
+BoundTest atMostValueOf(std::function<Decimal()> value);
+BoundTest atLeastValueOf(std::function<Decimal()> value);
 
 enum class FieldEvent { Key, Enter, Leave, Escape, Show };
 

@@ -331,13 +331,16 @@ TEST_F(RuleTest, TwoParameterSetsForEnterAndLeaving) {
     EXPECT_EQ(maxAge.leave("5000").text, "5000");
     EXPECT_EQ(rec.hits, 5000);
 
-    // A bound from a value in the editor, tested first on leaving and last on Enter.
-    std::string quantity = "10";
+    // A bound from a value in the editor, tested first on leaving and last on Enter,
+    // and compared exactly: a pasted 10.7 is past a quantity of 10.
+    std::int16_t quantity = 10;
     NumericFieldRule charges(fields(&Rec::score));
-    charges.onLeave({atMostTextOf([&] { return quantity; }), atMost(1000), atLeast(0)})
-        .onEnter({atMost(1000), atLeast(0), atMostTextOf([&] { return quantity; })});
+    charges.onLeave({atMostValueOf([&] { return Decimal(quantity); }), atMost(1000), atLeast(0)})
+        .onEnter({atMost(1000), atLeast(0), atMostValueOf([&] { return Decimal(quantity); })});
     EXPECT_EQ(charges.leave("50").text, "10");
-    quantity = "5000";
+    EXPECT_EQ(charges.leave("10.7").text, "10");
+    EXPECT_EQ(rec.score, 10);
+    quantity = 5000;
     EXPECT_EQ(charges.enter("2000").text, "1000");
     EXPECT_EQ(rec.score, 1000);
 }
