@@ -122,6 +122,30 @@ TEST_F(Window, TypedCharactersAreFilteredButPastedTextReachesTheCommit) {
     EXPECT_EQ(box->text(), "45");
 }
 
+TEST_F(Window, AFilterByGameVersionFollowsTheVersionInForce) {
+    int version = 1;
+    bindNumeric(box, NumericFieldRule(fields(&Rec::hits))
+                         .byGameVersion([&] { return version; }, Limits{0, 1, "", 1}, Limits{0, 10, ".", 3}));
+    pick(0);
+    const struct {
+        int version;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{1, "1.5", "1"}, {2, "1.5", "1.5"}, {2, "10.25", "10."}, {0, "x-1", "x-1"}};
+    for (const auto& c : cases) {
+        version = c.version;
+        box->clear();
+        focus(box);
+        QTest::keyClicks(box, c.typed);
+        EXPECT_EQ(box->text().toStdString(), c.shown) << "version " << c.version << " typed " << c.typed;
+    }
+    // A stored 10 is shown in full in a box of one character.
+    records[0].hits = 10;
+    version = 1;
+    NumericField::of(box)->show();
+    EXPECT_EQ(box->text(), "10");
+}
+
 TEST_F(Window, EscapeEnterAndLeavingTheBox) {
     int stores = 0;
     NumericField* field =
