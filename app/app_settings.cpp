@@ -42,6 +42,8 @@ bool AppSettings::write(const QList<QPair<QString, QString>>& values) {
     return s.status() == QSettings::NoError;
 }
 
+QString AppSettings::storeFileName() { return openStore().fileName(); }
+
 void AppSettings::readAtStartUp(Variables& v, const QString& currentDirectory) {
     write({{keys::InstallDirectory, currentDirectory}});
     v.InstallDirectory = read(keys::InstallDirectory, currentDirectory);

@@ -25,6 +25,9 @@ public:
     // Writes the keys given; false when the store could not be written.
     static bool write(const QList<QPair<QString, QString>>& values);
 
+    // The file that holds the store, for messages.
+    static QString storeFileName();
+
     // Start-up: writes "Install Directory" = `currentDirectory`, reads it back,
     // then reads the other five keys with their defaults.
     static void readAtStartUp(Variables& v, const QString& currentDirectory);

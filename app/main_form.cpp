@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include "app/app_settings.h"
+#include "app/messages.h"
 #include "app/pictures.h"
 #include "app/title_screen.h"
 #include "app/variables.h"
@@ -53,20 +54,22 @@ void MainForm::removeHelpIndex() {
         if (name.toLower() == QLatin1String("t2editor.gid")) QFile::remove(dir.filePath(name));
 }
 
-void MainForm::Exit() {
-    if (ended_) return;
-    ended_ = true;
-    removeHelpIndex();
-    AppSettings::writeAtExit(variables(), false);
-    endProgram_();
-}
+void MainForm::Exit() { end(false); }
 
 void MainForm::closeEvent(QCloseEvent* event) {
     event->accept();
+    end(true);
+}
+
+void MainForm::end(bool withGameIIVersion) {
     if (ended_) return;
     ended_ = true;
     removeHelpIndex();
-    AppSettings::writeAtExit(variables(), true);
+    if (!AppSettings::writeAtExit(variables(), withGameIIVersion))
+        showMessage(this,
+                    QStringLiteral("Your settings could not be saved: %1 cannot be written.")
+                        .arg(QDir::toNativeSeparators(AppSettings::storeFileName())),
+                    QMessageBox::Warning);
     endProgram_();
 }
 

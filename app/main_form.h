@@ -36,6 +36,9 @@ protected:
 
 private:
     void removeHelpIndex();
+    // Removes the help index, writes the settings (all six, or all but "Tavrel 2
+    // Version"), says so when they could not be written, and ends the program.
+    void end(bool withGameIIVersion);
 
     QMdiArea* area_ = nullptr;
     TitleScreen* title_ = nullptr;

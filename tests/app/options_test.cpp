@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -212,6 +213,30 @@ TEST_F(OptionsTest, ASelectionInTheFolderTreeIsADirectoryClick) {
     form.DirList->setCurrentIndex(child);
     EXPECT_EQ(variables().GameIDirectory, sub);
     EXPECT_EQ(form.pickerDirectory(), sub);
+}
+
+}  // namespace
+}  // namespace tavrel::app::test
+
+namespace tavrel::app::test {
+namespace {
+
+// Okay must not pass for a save: when the store cannot be written the user is
+// told and the window stays open.
+TEST_F(OptionsTest, OkayOnAStoreThatCannotBeWrittenSaysSoAndStaysOpen) {
+    settle(1, gameI, gameII);
+    OptionsForm form;
+    QSignalSpy closed(&form, &ChildWindow::closed);
+    const QString folder = QFileInfo(storeFile()).absolutePath();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QStringList boxes = answerMessageBoxes([&] { form.OkayButton->click(); });
+    QFile::remove(folder);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("could not be saved")) << boxes[0].toStdString();
+    EXPECT_EQ(closed.count(), 0);
 }
 
 }  // namespace

@@ -144,6 +144,26 @@ TEST_F(SettingsTest, ExitAndCloseWriteTheirKeysRemoveTheHelpIndexAndEnd) {
     }
 }
 
+TEST_F(SettingsTest, AStoreThatCannotBeWrittenIsReportedAtExit) {
+    MainForm frame;
+    int ended = 0;
+    frame.setEndProgram([&] { ++ended; });
+    // A file in the place of the store's folder: no one, not even root, can
+    // write the store then.
+    const QString folder = QFileInfo(storeFile()).absolutePath();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const QStringList boxes = answerMessageBoxes([&] { frame.Exit(); });
+    QFile::remove(folder);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("could not be saved")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("Tavrel Customiser.conf")) << boxes[0].toStdString();
+    EXPECT_EQ(ended, 1);
+}
+
 TEST_F(SettingsTest, ClosingTheFrameWithAnEditorOpenAsksNothing) {
     MainForm frame;
     int ended = 0;
