@@ -35,6 +35,26 @@ bool passingFocusChange(Qt::FocusReason r) {
     return r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason;
 }
 
+// A button's access key or a menu shortcut acts without taking the focus from the
+// box being edited. The box is left for it first, as a click on the button would,
+// so the action sees the value typed.
+class CommitBeforeShortcuts : public QObject {
+public:
+    using QObject::QObject;
+    static void install() {
+        static QPointer<CommitBeforeShortcuts> installed;
+        if (installed || !qApp) return;
+        installed = new CommitBeforeShortcuts(qApp);
+        qApp->installEventFilter(installed);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Shortcut) NumericField::commitFocused();
+        return false;
+    }
+};
+
 void setBoxText(QLineEdit* box, const std::string& text) {
     if (!box) return;
     const QString q = QString::fromStdString(text);
@@ -49,6 +69,7 @@ NumericField::NumericField(QLineEdit* box, NumericFieldRule rule)
     box->setValidator(new LengthLimit(this, this));
     box->installEventFilter(this);
     selectAllOnEntering(box);
+    CommitBeforeShortcuts::install();
 }
 
 NumericField& NumericField::mirrorBox(QLineEdit* other) {

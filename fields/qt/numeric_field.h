@@ -13,7 +13,8 @@
 //  - Enter commits and keeps the focus in the box;
 //  - entering the box selects all its text, also when it is entered by a click;
 //  - leaving the box commits, before the widget that takes the focus (a record
-//    list, a button) acts on the click that moved it.
+//    list, a button) acts on the click that moved it; a button's access key or a
+//    menu shortcut, which act without moving the focus, commit the box first too.
 // A read-only box takes no typing but still commits on Enter and on leaving.
 //
 // The box's maximum length limits typing and pasting only: a value that the editor
@@ -65,8 +66,8 @@ public:
     // The binding of a box, or nullptr.
     static NumericField* of(const QLineEdit* box);
     // Commits the box that has the keyboard focus, as leaving it would, when it
-    // has a numeric binding. For actions that run without taking the focus from
-    // the box first (a button pressed by its access key, a menu shortcut).
+    // has a numeric binding. Shortcuts do this by themselves; an action started
+    // some other way without taking the focus from the box can call it.
     static void commitFocused();
 
 protected:

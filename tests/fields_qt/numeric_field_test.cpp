@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace tavrel::fields {
 namespace {
@@ -333,6 +334,21 @@ TEST_F(Window, MirroredPairAndPartnerBoxes) {
     QTest::keyClick(high, Qt::Key_Return);
     EXPECT_EQ(high->text(), "3");
     EXPECT_EQ(records[0].high, 3);
+}
+
+TEST_F(Window, AButtonsAccessKeyCommitsTheBoxBeforeTheButtonActs) {
+    bindNumeric(box, NumericFieldRule(fields(&Rec::hits)).bounds(1, 5000).maxLength(4));
+    auto* save = new QPushButton("&Save", window.get());
+    save->show();
+    std::optional<std::int16_t> seen;
+    QObject::connect(save, &QPushButton::clicked, [&] { seen = records[0].hits; });
+    pick(0);
+    focus(box);
+    QTest::keyClicks(box, "77");
+    QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has_value(); }, 2000));
+    EXPECT_EQ(*seen, 77);
+    EXPECT_TRUE(box->hasFocus());
 }
 
 TEST_F(Window, CommitFocusedAndDestroyingAFocusedBox) {
