@@ -8,7 +8,8 @@
 //
 // Every reader here takes each block from the position the index gives, so a file
 // whose blocks are not contiguous or not in entry order still reads each text
-// under its own entry. The writer lays the blocks out contiguously in entry order
+// under its own entry. The spell editor reads tdata31.tvl with
+// DescriptionFileReader too, so it shows the same text as the customiser. The writer lays the blocks out contiguously in entry order
 // and rewrites the index to match.
 #pragma once
 

@@ -268,7 +268,7 @@ void writeSpellGuildRaceAndDescriptionFiles(const std::filesystem::path& dir, co
     }
     const int spellCount = 42;
     save(dir / dataFileName(2), spellFileGameII(rng, spellCount));
-    save(dir / dataFileName(1), guildRaceFileGameII(rng, 9, 14));
+    save(dir / dataFileName(1), guildRaceFileGameII(rng, 11, 14));
     save(dir / dataFileName(19), descriptionFile(rng, monsterCount, "monster"));
     save(dir / dataFileName(20), descriptionFile(rng, itemCount, "item"));
     save(dir / dataFileName(31), descriptionFile(rng, spellCount, "spell"));
