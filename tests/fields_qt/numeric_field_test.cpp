@@ -64,8 +64,12 @@ protected:
         ASSERT_TRUE(w->hasFocus());
     }
 
+    // What the rules' lambdas capture lives as long as the window: closing the
+    // window at the end of a test leaves the focused box, which commits.
     std::array<Rec, 2> records{};
     Rec* current = nullptr;
+    int version = 1;
+    int stores = 0;
     std::unique_ptr<QWidget> window;
     QListWidget* list = nullptr;
     QLineEdit* box = nullptr;
@@ -124,7 +128,6 @@ TEST_F(Window, TypedCharactersAreFilteredButPastedTextReachesTheCommit) {
 }
 
 TEST_F(Window, AFilterByGameVersionFollowsTheVersionInForce) {
-    int version = 1;
     bindNumeric(box, NumericFieldRule(fields(&Rec::hits))
                          .byGameVersion([&] { return version; }, Limits{0, 1, "", 1}, Limits{0, 10, ".", 3}));
     pick(0);
@@ -148,7 +151,6 @@ TEST_F(Window, AFilterByGameVersionFollowsTheVersionInForce) {
 }
 
 TEST_F(Window, EscapeEnterAndLeavingTheBox) {
-    int stores = 0;
     NumericField* field =
         bindNumeric(box, NumericFieldRule(fields(&Rec::hits)).bounds(1, 4).maxLength(1).afterStore([&] { ++stores; }));
     EXPECT_EQ(NumericField::of(box), field);
