@@ -16,6 +16,9 @@
 //    list, a button) acts on the click that moved it; a button's access key or a
 //    menu shortcut, which act without moving the focus, commit the box first too.
 // A read-only box takes no typing but still commits on Enter and on leaving.
+// A control that does not take the focus when clicked (QScrollBar and QToolButton
+// by default) does not make the box leave: give it Qt::StrongFocus when its click
+// changes the record or depends on it.
 //
 // The box's maximum length limits typing and pasting only: a value that the editor
 // shows may be longer (a box of one character can show a stored 10). For that
