@@ -30,7 +30,7 @@ DescriptionTable load(const DataContext& ctx, int file, ReadWarnings& warnings) 
 DataKind descriptionsKind(const std::string& name, int file) {
     DataKind k;
     k.name = name;
-    k.help = dataFileName(file) + " (Tavrel II); file-level: Count (read-only)";
+    k.help = dataFileName(file) + " (Tavrel II), rewritten whole; records set only Text; file-level: Count (read-only)";
     k.dump = [name, file](const DataContext& ctx, ReadWarnings& warnings) {
         DescriptionTable table = load(ctx, file, warnings);
         Json out;

@@ -11,7 +11,7 @@ constexpr int kFile = 1;
 DataKind guildsKind() {
     DataKind k;
     k.name = "guilds";
-    k.help = "tdata1.tvl; file-level: GuildCount (Tavrel II, read-only)";
+    k.help = "tdata1.tvl; Name, NameLength are read-only; file-level: GuildCount (Tavrel II, read-only)";
     k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
         GuildTable table;
         check(GuildFileReader(ctx.file(kFile), ctx.version.game, table));

@@ -11,7 +11,7 @@ constexpr int kFile = 1;
 DataKind racesKind() {
     DataKind k;
     k.name = "races";
-    k.help = "tdata1.tvl; file-level: RaceCount (Tavrel II, read-only)";
+    k.help = "tdata1.tvl; Name, NameLength are read-only; file-level: RaceCount (Tavrel II, read-only)";
     k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
         RaceTable table;
         check(RaceFileReader(ctx.file(kFile), ctx.version.game, table));

@@ -45,6 +45,13 @@ and the editor's writer saves it: only the fields that writer writes change.
 No editor bounds apply; each width's range does. Unknown kinds or fields, wrong
 JSON types, values outside the width, indexes outside the table and fields the
 writer never writes exit with status 2 and write nothing.
+
+RENAME reads the monster, item or spell file the customiser's way, gives record
+INDEX (its place in the customiser's list; Tavrel I spells count from position
+151, two before the spells kind) the name NEWNAME and saves that file alone as
+the customiser's Save writes it: Tavrel I records keep their length, Tavrel II
+records after the renamed one move. An empty name, or in Tavrel I a name longer
+than its record's room (monsters 24, items 37, spells 35), exits with status 2.
 )";
 
 Json readEdits(const std::string& path) {
