@@ -73,6 +73,8 @@ TEST(CustomiserGameI, SplitsEachRecordIntoNameFixedPartAndPadding) {
         TempDir t;
         const std::string longest(s->gameIRoom, 'L');
         FileFixture f = gameIFile(*s, {"Bat", longest, "Orc"});
+        const std::size_t third = s->gameIHeader + 1 + 2 * s->gameIRecord;
+        f.text(third + 5 + s->gameIMiddle, std::string(s->gameIRoom - 3, '\x7F'));  // padding that is not blank
         writeBytes(t / s->file, f.bytes);
         NameTable table;
         ASSERT_TRUE(readNameFile(t / s->file, s->kind, 1, 1, table));
@@ -87,6 +89,11 @@ TEST(CustomiserGameI, SplitsEachRecordIntoNameFixedPartAndPadding) {
         EXPECT_TRUE(e.TailBytes.empty());
         EXPECT_EQ(e.DescriptionNumber, -1);
         EXPECT_EQ(table.entries[2].TailBytes.size(), s->gameIRoom - 3);
+
+        // Saving without a change, twice, keeps every byte, the padding as read included.
+        ASSERT_TRUE(saveNameFile(t / s->file, table));
+        ASSERT_TRUE(saveNameFile(t / s->file, table));
+        EXPECT_EQ(readBytes(t / s->file), f.bytes);
     }
 }
 
