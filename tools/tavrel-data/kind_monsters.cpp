@@ -18,7 +18,8 @@ MonsterTable load(const DataContext& ctx, ReadWarnings& warnings) {
 DataKind monstersKind() {
     DataKind k;
     k.name = "monsters";
-    k.help = "tdata5.tvl; Name, NameLength, MonsterType, MonsterSize, DescriptionNumber are read-only";
+    k.help = "tdata5.tvl; read-only: RecordPosition, NameLength, Name, MonsterType, MonsterSize, "
+                 "DescriptionNumber; Tavrel I: Specials and Spells are 0/1 flags, special 21 stays 0";
     k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
         MonsterTable table = load(ctx, warnings);
         const GameVersion v = ctx.version;
