@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMdiArea>
+#include <QTimer>
 
 namespace tavrel::app {
 
@@ -31,10 +32,20 @@ void ChildWindow::centre(int raise) {
 
 void ChildWindow::closeEvent(QCloseEvent* event) {
     QMdiSubWindow::closeEvent(event);
-    if (event->isAccepted()) emit closed();
+    if (!event->isAccepted()) return;
+    // The area picks a window of its own (or none) once this one is gone; the
+    // one that opened it is made active after that.
+    if (QMdiArea* area = mdiArea(); area && opener_) {
+        QPointer<QMdiSubWindow> opener = opener_;
+        QTimer::singleShot(0, area, [area, opener] {
+            if (opener && opener->isVisible()) area->setActiveSubWindow(opener);
+        });
+    }
+    emit closed();
 }
 
 void showChildWindow(QMdiArea* area, ChildWindow* window, int raise) {
+    window->setOpener(area->activeSubWindow());
     area->addSubWindow(window);
     window->fixSize();
     window->centre(raise);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace tavrel::app {
 
@@ -20,12 +21,19 @@ public:
     // above the middle.
     void centre(int raise = 0);
 
+    // The window that was active when this one opened; it becomes the active
+    // window again when this one closes.
+    void setOpener(QMdiSubWindow* opener) { opener_ = opener; }
+
 signals:
     // The window is closing (it is deleted right after).
     void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPointer<QMdiSubWindow> opener_;
 };
 
 // Adds `window` to `area`, centres it and shows it as the active window.

@@ -227,7 +227,9 @@ TEST_F(TitleScreenTest, AnEditorOpensOnABackedUpFileAndItsCloseReturnsToTheTitle
     EXPECT_EQ(variables().DataDirectory, dir(game));
 
     editor->close();
+    QApplication::processEvents();
     EXPECT_TRUE(frame->titleScreen()->isEnabled());
+    EXPECT_EQ(frame->mdiArea()->activeSubWindow(), frame->titleScreen());
     EXPECT_TRUE(variables().tables.SourceCharacterNames.empty());
     EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1);
 

@@ -3,6 +3,7 @@
 #include "app/credits_form.h"
 #include "app/main_form.h"
 #include "app/progress_form.h"
+#include "app/title_screen.h"
 #include "app/variables.h"
 #include "tests/app/app_test_support.h"
 
@@ -50,6 +51,24 @@ TEST_F(ProgressWindowTest, ShowsTheProgressWithABusyPointerUntilItCloses) {
 
     form->close();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The progress window opens over an editor; when it closes the editor must be
+// the active, topmost window again, not the title screen behind it.
+TEST_F(ProgressWindowTest, ClosingItReturnsToTheEditorThatOpenedIt) {
+    MainForm frame;
+    frame.show();
+    auto* editor = new ChildWindow;
+    editor->setContent(new QWidget);
+    frame.titleScreen()->openChild(editor);
+    variables().ProgressTotal = 10;
+    ProgressForm* form = ProgressForm::showIn(frame.mdiArea());
+    EXPECT_EQ(frame.mdiArea()->activeSubWindow(), form);
+    form->close();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.mdiArea()->activeSubWindow(), editor);
+    EXPECT_EQ(frame.mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), editor);
+    EXPECT_FALSE(frame.titleScreen()->isEnabled());
 }
 
 using AboutAndCreditsTest = ShellTest;
