@@ -188,6 +188,15 @@ TEST_F(TitleScreenTest, EachEditorButtonTestsItsFilesAndNamesWhatIsMissing) {
     }
 }
 
+// A version chosen without its directory leaves the directory in use empty, and
+// an empty directory names the root: the files are looked for there.
+TEST_F(TitleScreenTest, AVersionWithoutADirectoryLooksAtTheRoot) {
+    ASSERT_FALSE(fs::exists("/tdata5.tvl"));
+    auto frame = start(1);
+    EXPECT_TRUE(button(*frame, "MonsterEditorButton")->isEnabled());
+    EXPECT_EQ(answerMessageBoxes([&] { button(*frame, "MonsterEditorButton")->click(); }), QStringList{kDataMissing});
+}
+
 TEST_F(TitleScreenTest, DataFilesAreFoundWhateverTheCaseOfTheirNames) {
     TempDir game;
     const fs::path dirWithCapitals = game / "Tavrel II";
