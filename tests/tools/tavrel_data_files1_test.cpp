@@ -214,6 +214,18 @@ TEST_P(SampleSet, ApplyChangesExactlyTheEditedFieldsBytes) {
         EXPECT_TRUE(p == guildWord || p == guildWord + 1 || p == hands || p == hands + 1) << p;
 }
 
+TEST_P(SampleSet, ApplyWithoutEditsLeavesEveryFileByteIdentical) {
+    const std::pair<const char*, const char*> kinds[] = {{"characters", "tdata4.tvl"}, {"monsters", "tdata5.tvl"},
+                                                         {"items", "tdata3.tvl"}, {"store", "tdata6.tvl"},
+                                                         {"confinement", "tdata15.tvl"}};
+    for (const auto& [kind, name] : kinds) {
+        const Bytes before = file(name);
+        const Result r = apply(kind, {{"records", Json::array()}});
+        EXPECT_EQ(r.status, 0) << kind << ": " << r.err;
+        EXPECT_EQ(file(name), before) << kind;
+    }
+}
+
 TEST_P(SampleSet, BadEditsExitWithStatus2AndWriteNothing) {
     struct Case {
         const char* kind;
