@@ -1,6 +1,10 @@
 // tavrel-data end to end on sample sets written by tavrel-sample-data: every
 // kind dumps the sample files without a warning; apply changes exactly the
 // edited fields' bytes; bad edits exit with status 2 and leave the files alone.
+#include "formats/confinement.h"
+#include "formats/items.h"
+#include "formats/monsters.h"
+#include "formats/store.h"
 #include "tests/formats/file_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -58,14 +62,15 @@ struct Version {
     std::vector<std::string> args;  // --game ... [--game2-version ...]
     bool gameI;
     const char* label;
+    GameVersion version;
 };
 
 void PrintTo(const Version& v, std::ostream* os) { *os << v.label; }
 
 const Version kVersions[] = {
-    {{"--game", "1"}, true, "GameI"},
-    {{"--game", "2", "--game2-version", "0"}, false, "GameII0"},
-    {{"--game", "2", "--game2-version", "1"}, false, "GameII1"},
+    {{"--game", "1"}, true, "GameI", {1, 1}},
+    {{"--game", "2", "--game2-version", "0"}, false, "GameII0", {2, 0}},
+    {{"--game", "2", "--game2-version", "1"}, false, "GameII1", {2, 1}},
 };
 
 // A sample set of one version in a temporary directory.
@@ -212,6 +217,27 @@ TEST_P(SampleSet, ApplyChangesExactlyTheEditedFieldsBytes) {
     const std::size_t guildWord = at + (GetParam().gameI ? 32 : 84) + L, hands = at + (GetParam().gameI ? 46 : 98) + L;
     for (std::size_t p : differingPositions(itemBytes, file("tdata3.tvl")))
         EXPECT_TRUE(p == guildWord || p == guildWord + 1 || p == hands || p == hands + 1) << p;
+}
+
+TEST_P(SampleSet, TheOtherWindowsPartialReadersReadTheSampleFilesWithoutAWarning) {
+    const GameVersion v = GetParam().version;
+    const Bytes items = file("tdata3.tvl"), monsters = file("tdata5.tvl");
+    const ItemTable all = readItems(items, v);
+    ASSERT_GE(all.ItemCount(), 10u);
+    const ItemTable characterItems = readCharacterItemNames(items, v), storeItems = readStoreItemNames(items, v);
+    const ItemChoices choices = readItemChoices(items, v);
+    EXPECT_EQ(characterItems.ItemCount(), all.ItemCount());
+    EXPECT_EQ(storeItems.ItemCount(), all.ItemCount());
+    EXPECT_EQ(choices.entries.size(), all.ItemCount() - 1);  // the first record is never offered
+    const MonsterTable allMonsters = readMonsters(monsters, v);
+    ASSERT_GE(allMonsters.MonsterCount(), 10u);
+    const MonsterTable characterMonsters = readCharacterMonsterNames(monsters, v);
+    const MonsterTable confinementMonsters = readConfinementMonsterNames(monsters, v);
+    EXPECT_EQ(characterMonsters.MonsterCount(), allMonsters.MonsterCount());
+    EXPECT_EQ(confinementMonsters.MonsterCount(), allMonsters.MonsterCount());
+    for (const ReadWarnings* w : {&all.warnings, &characterItems.warnings, &storeItems.warnings, &choices.warnings,
+                                  &allMonsters.warnings, &characterMonsters.warnings, &confinementMonsters.warnings})
+        EXPECT_TRUE(w->empty()) << w->front().text();
 }
 
 TEST_P(SampleSet, ApplyWithoutEditsLeavesEveryFileByteIdentical) {
