@@ -29,6 +29,9 @@ void AutoCompleteCombo(QComboBox* box, int& keyAscii) {
 }
 
 int keyAsciiOf(const QKeyEvent* event) {
+    // Delete is an editing key, not a typed character, though X11 gives it the text
+    // of code 127.
+    if (event->key() == Qt::Key_Delete) return 0;
     const QString text = event->text();
     if (text.size() != 1) return 0;
     const char16_t c = text.at(0).unicode();
@@ -46,8 +49,9 @@ public:
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
         int code = keyAsciiOf(key);
+        if (code == 0) return false;  // no character: an editing key goes to the box
         AutoCompleteCombo(box_, code);
-        return code == 0 && !key->text().isEmpty() && key->text().at(0).unicode() >= 32;
+        return code == 0;
     }
 
 private:

@@ -92,3 +92,23 @@ TEST_F(AutoCompleteTest, KeyPressesInTheBoxGoThroughTheTypeAhead) {
 
 }  // namespace
 }  // namespace tavrel::app
+
+namespace tavrel::app {
+namespace {
+
+// Delete carries the character code 127 on this platform but is an editing key:
+// it reaches the box like Backspace and is never taken as a typed character.
+TEST_F(AutoCompleteTest, DeleteAndEditingKeysReachTheBox) {
+    installAutoCompleteCombo(&box);
+    box.setCurrentIndex(1);
+    box.lineEdit()->setCursorPosition(0);
+    // As the X11 platform sends it.
+    QTest::sendKeyEvent(QTest::Click, box.lineEdit(), Qt::Key_Delete, QString(QChar(0x7F)), Qt::NoModifier);
+    EXPECT_EQ(text(), "ow");
+    QTest::keyClick(box.lineEdit(), Qt::Key_End);
+    QTest::keyClick(box.lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(text(), "o");
+}
+
+}  // namespace
+}  // namespace tavrel::app
