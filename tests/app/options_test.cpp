@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -237,6 +238,39 @@ TEST_F(OptionsTest, OkayOnAStoreThatCannotBeWrittenSaysSoAndStaysOpen) {
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("could not be saved")) << boxes[0].toStdString();
     EXPECT_EQ(closed.count(), 0);
+}
+
+}  // namespace
+}  // namespace tavrel::app::test
+
+namespace tavrel::app::test {
+namespace {
+
+// A game installed for a compatibility layer often lives under a hidden folder
+// of the home directory (~/.prefix/drive_c/...): the folder tree shows hidden
+// folders, so the user can open it, and a stored directory under one is shown.
+TEST_F(OptionsTest, AGameDirectoryUnderAHiddenFolderCanBeOpened) {
+    const QString hidden = QDir(other).filePath(".prefix");
+    ASSERT_TRUE(QDir(other).mkpath(".prefix/game"));
+    const QString game = QDir(hidden).filePath("game");
+    settle(1, game, "None");
+    OptionsForm form;
+    EXPECT_EQ(form.pickerDirectory(), game);
+    ASSERT_TRUE(form.DirList->currentIndex().isValid());
+    auto* model = static_cast<QFileSystemModel*>(form.DirList->model());
+    EXPECT_EQ(model->filePath(form.DirList->currentIndex()), game);
+
+    // The hidden folder is listed among its parent's folders.
+    ASSERT_TRUE(form.setPickerDirectory(other));
+    const QModelIndex parent = form.DirList->currentIndex();
+    bool listed = false;
+    for (int tries = 0; tries < 500 && !listed; ++tries) {
+        QTest::qWait(10);
+        for (int r = 0; r < model->rowCount(parent); ++r)
+            if (model->index(r, 0, parent).data().toString() == ".prefix") listed = true;
+        if (!listed && model->canFetchMore(parent)) model->fetchMore(parent);
+    }
+    EXPECT_TRUE(listed);
 }
 
 }  // namespace
