@@ -153,6 +153,73 @@ TEST_P(SampleSet, EveryKindDumpsTheSampleFilesWithoutAWarning) {
         for (const Json& s : r["ItemSlots"]) specificItem |= s.get<int>() <= -2;
     EXPECT_TRUE(spell);
     EXPECT_TRUE(specificItem);
+    // The readers' record counts sit beside the records.
+    EXPECT_EQ(items["ItemCount"], items["records"].size());
+    EXPECT_EQ(monsters["MonsterCount"], monsters["records"].size());
+}
+
+// Every value the sample set gives a field lies within the bounds of that field's
+// box in its editor, so a newcomer's first edits meet no clamped values. Deleted
+// character slots count too: "Un-delete all characters" brings them back.
+TEST_P(SampleSet, EveryValueLiesWithinItsEditorsBounds) {
+    struct Bound {
+        const char* field;
+        double min, max;
+    };
+    const bool gameI = GetParam().gameI;
+    auto number = [](const Json& j) { return j.is_string() ? std::stod(j.get<std::string>()) : j.get<double>(); };
+    auto checkRecord = [&](const Json& r, const std::vector<Bound>& bounds, const std::string& where) {
+        for (const Bound& b : bounds) {
+            ASSERT_TRUE(r.contains(b.field)) << where << " " << b.field;
+            const Json& v = r[b.field];
+            const std::vector<Json> values = v.is_array() ? std::vector<Json>(v.begin(), v.end()) : std::vector<Json>{v};
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const double x = number(values[i]);
+                EXPECT_TRUE(x >= b.min && x <= b.max) << where << " " << b.field << "[" << i + 1 << "] = " << x;
+            }
+        }
+    };
+
+    const Json c = dump("characters");
+    ASSERT_EQ(c["SlotCount"], c["records"].size());
+    const std::vector<Bound> character{{"AgeYears", 1, 1000},  {"HitPoints", 1, 999},  {"MaxHitPoints", 1, 999},
+                                       {"AttackScore", -30000, 30000}, {"DefenceScore", -30000, 30000},
+                                       {"Stats", 1, 100},      {"Resistances", 0, 100}, {"Race", 0, 8},
+                                       {"Alignment", 0, 2},    {"Sex", 0, 1},          {"CurrentGuild", 0, 11},
+                                       {"Gold", 0, 1e14},      {"BankGold", 0, 1e14},  {"Experience", 0, 1e14}};
+    const std::vector<Bound> guild{{"Level", 0, 998}, {"GuildExperience", 0, 1e14}};
+    const std::vector<Bound> possession{{"Alignment", 0, 3}, {"Charges", 0, 1000}};
+    const std::vector<Bound> companion{{"HitPoints", 1, 5000}, {"AttackScore", -50, 2000}, {"DefenceScore", -50, 2000}};
+    for (std::size_t n = 0; n < c["records"].size(); ++n) {
+        const Json& r = c["records"][n];
+        const std::string where = "character " + std::to_string(n + 1);
+        checkRecord(r, character, where);
+        if (!gameI) checkRecord(r, {{"Picture", 1, 24}}, where);
+        for (const Json& g : r["GuildSlots"]) checkRecord(g, guild, where);
+        for (const Json& s : r["ItemSlots"]) checkRecord(s, possession, where);
+        for (const Json& k : r["CompanionSlots"])
+            if (k["MonsterIndex"].get<int>() >= 1) checkRecord(k, companion, where);
+    }
+
+    const std::vector<Bound> monster{{"Groups", 1, 4},         {"GroupSize", 1, 15},     {"FirstLevel", 1, 20},
+                                     {"HitPoints", 1, 5000},   {"AttackScore", -10, 5000}, {"DefenceScore", -10, 5000},
+                                     {"Strength", 0, 500},     {"Constitution", 0, 500}, {"Dexterity", 0, 500},
+                                     {"Resistances", 0, 100},  {"Spells", 0, gameI ? 1.0 : 10.0},
+                                     {"Specials", 0, gameI ? 1.0 : 5.0}, {"MonsterType", 0, 18}, {"MonsterSize", 0, 5}};
+    const Json m = dump("monsters");
+    for (std::size_t k = 0; k < m["records"].size(); ++k) checkRecord(m["records"][k], monster, "monster " + std::to_string(k + 1));
+
+    const std::vector<Bound> item{{"AttackScore", -999, 999},  {"DefenceScore", -999, 999}, {"Cost", -2147483648.0, 999999999},
+                                  {"Swings", 0, 999},          {"Hands", 0, 2},            {"AttackModifier", -9.9, 9.9},
+                                  {"SpellQuantity", 0, 999},   {"GuildRatio", 0, 999},     {"RequiredStats", 0, 99},
+                                  {"StatModifiers", -99, 99},  {"Specials", 0, gameI ? 1.0 : 5.0}, {"AllowedGuilds", 0, 1}};
+    const Json items = dump("items");
+    for (std::size_t k = 0; k < items["records"].size(); ++k) checkRecord(items["records"][k], item, "item " + std::to_string(k + 1));
+
+    const std::vector<Bound> store{{"UnalignedCount", 0, 9}, {"GoodCount", 0, 9}, {"NeutralCount", 0, 9}, {"EvilCount", 0, 9}};
+    for (const Json& e : dump("store")["records"]) checkRecord(e, store, "store entry");
+    const std::vector<Bound> confinement{{"GoodCount", 0, 9}, {"NeutralCount", 0, 9}, {"EvilCount", 0, 9}};
+    for (const Json& e : dump("confinement")["records"]) checkRecord(e, confinement, "confinement entry");
 }
 
 TEST_P(SampleSet, ApplyChangesExactlyTheEditedFieldsBytes) {
@@ -310,6 +377,23 @@ TEST_P(SampleSet, AMissingFileExitsWith1AndDamageIsReportedOnStderr) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Json::parse(r.out)["records"].size(), 2u);
     EXPECT_NE(r.err.find("tdata5.tvl at position " + std::to_string(third)), std::string::npos) << r.err;
+}
+
+TEST(SampleDataCommand, BadUsageExitsWith2AndWritesNothing) {
+    TempDir dir, scratch;
+    const std::vector<std::vector<std::string>> cases{
+        {(dir / "set").string()},                       // no --game
+        {(dir / "set").string(), "--game", "3"},
+        {(dir / "set").string(), "--game", "2", "--game2-version", "2"},
+        {"--game", "1"},                                 // no DIR
+    };
+    for (const auto& args : cases) {
+        const Result r = runProgram(TAVREL_SAMPLE_EXE, args, scratch);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_FALSE(std::filesystem::exists(dir / "set"));
+    }
+    EXPECT_EQ(runProgram(TAVREL_SAMPLE_EXE, {"--help"}, scratch).status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, SampleSet, ::testing::ValuesIn(kVersions),

@@ -18,14 +18,16 @@ ItemTable load(const DataContext& ctx, ReadWarnings& warnings) {
 DataKind itemsKind() {
     DataKind k;
     k.name = "items";
-    k.help = "tdata3.tvl; read-only: RecordPosition, NameLength, Name, DescriptionNumber; AllowedGuilds "
-                 "and (Tavrel I) Specials 1 to 6 are 0/1 flags, Specials 7 to 13 stay 0 in Tavrel I";
+    k.help = "tdata3.tvl; file-level: ItemCount (read-only); read-only: RecordPosition, NameLength, Name, "
+                 "DescriptionNumber; AllowedGuilds and (Tavrel I) Specials 1 to 6 are 0/1 flags, Specials 7 to 13 "
+                 "stay 0 in Tavrel I";
     k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
         ItemTable table = load(ctx, warnings);
         const GameVersion v = ctx.version;
         Json out;
         out["kind"] = "items";
         out["file"] = dataFileName(kFile);
+        out["ItemCount"] = table.ItemCount();
         out["records"] = dumpRecords(table.records, [&](auto& io, ItemRecord& r) { layoutItem(io, r, v); });
         return out;
     };

@@ -18,14 +18,16 @@ MonsterTable load(const DataContext& ctx, ReadWarnings& warnings) {
 DataKind monstersKind() {
     DataKind k;
     k.name = "monsters";
-    k.help = "tdata5.tvl; read-only: RecordPosition, NameLength, Name, MonsterType, MonsterSize, "
-                 "DescriptionNumber; Tavrel I: Specials and Spells are 0/1 flags, special 21 stays 0";
+    k.help = "tdata5.tvl; file-level: MonsterCount (read-only); read-only: RecordPosition, NameLength, Name, "
+                 "MonsterType, MonsterSize, DescriptionNumber; Tavrel I: Specials and Spells are 0/1 flags, special "
+                 "21 stays 0";
     k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
         MonsterTable table = load(ctx, warnings);
         const GameVersion v = ctx.version;
         Json out;
         out["kind"] = "monsters";
         out["file"] = dataFileName(kFile);
+        out["MonsterCount"] = table.MonsterCount();
         out["records"] = dumpRecords(table.records, [&](auto& io, MonsterRecord& r) { layoutMonster(io, r, v); });
         return out;
     };

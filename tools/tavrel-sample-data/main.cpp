@@ -2,6 +2,8 @@
 // trying the editor (or the data command) without the game's own files.
 //
 //   tavrel-sample-data DIR --game 1|2 [--game2-version 0|1] [--seed N]
+//
+// Exit status: 0 done; 1 the files could not be written; 2 bad usage.
 #include "sample.h"
 
 #include "formats/files.h"
@@ -27,8 +29,12 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seed, "Seed of the random choices (default 1): the same seed gives the same files");
     try {
         app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // Bad usage exits with 2, as tavrel-data does; nothing is written.
+        std::cerr << "tavrel-sample-data: " << e.what() << " (see --help)\n";
+        return 2;
     }
 
     const tavrel::GameVersion version{game, game2Version};

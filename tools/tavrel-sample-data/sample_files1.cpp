@@ -200,7 +200,9 @@ void writeCharacterFile(const std::filesystem::path& dir, std::mt19937& rng, con
     std::int16_t named = 0;
     for (std::size_t n = 1; n <= slots; ++n) {
         CharacterRecord r;
-        const bool deleted = n % 5 == 0;  // slots 5 and 10: deleted characters
+        // Slots 5 and 10: deleted characters. Deleting blanks only the name, so
+        // these keep a whole character for "Un-delete all characters" to bring back.
+        const bool deleted = n % 5 == 0;
         r.Name = deleted ? std::string(kCharacterNameWidth, ' ') : kFirstNames[(n - 1) % kFirstNames.size()];
         r.Name.resize(kCharacterNameWidth, ' ');
         for (auto& s : r.ItemSlots) s.ItemNumber = -1;
@@ -208,59 +210,57 @@ void writeCharacterFile(const std::filesystem::path& dir, std::mt19937& rng, con
             c.CompanionName = std::string(kCompanionNameWidth, ' ');
             c.MonsterIndex = -1;
         }
-        if (!deleted) {
-            ++named;
-            r.Race = static_cast<std::int16_t>(roll(rng, 0, 8));
-            r.Alignment = static_cast<std::int16_t>(roll(rng, 0, 2));
-            r.Sex = static_cast<std::int16_t>(roll(rng, 0, 1));
-            r.AgeDays = static_cast<float>(365 * roll(rng, 17, 60) + roll(rng, 0, 364));
-            r.DungeonLevel = static_cast<std::int16_t>(chance(rng, 50) ? 0 : roll(rng, 1, 15));
-            r.AttackScore = static_cast<float>(roll(rng, 10, 900));
-            r.DefenceScore = static_cast<float>(roll(rng, 10, 700));
-            for (auto& s : r.Stats) s = static_cast<std::int16_t>(roll(rng, 8, 25));
-            r.Picture = static_cast<std::int16_t>(roll(rng, 1, 24));
-            r.MaxHitPoints = static_cast<std::int16_t>(roll(rng, 10, 999));
-            r.HitPoints = static_cast<std::int16_t>(roll(rng, 1, r.MaxHitPoints));
-            r.Gold = Money64{static_cast<std::int64_t>(roll(rng, 0, 500000)) * 10000 + roll(rng, 0, 9999)};
-            r.BankGold = Money64{static_cast<std::int64_t>(roll(rng, 0, 5000000)) * 10000};
-            r.CurrentGuild = static_cast<std::int16_t>(roll(rng, 0, 11));
-            for (std::size_t g = 0; g < r.GuildSlots.size(); ++g) {
-                GuildSlot& slot = r.GuildSlots[g];
-                const bool member = g == static_cast<std::size_t>(r.CurrentGuild) || chance(rng, 25);
-                slot.Level = static_cast<std::int16_t>(member ? roll(rng, 1, 60) : 0);
-                slot.GuildExperience = Money64{member ? static_cast<std::int64_t>(roll(rng, 0, 9000000)) * 10000 : 0};
-                if (member && chance(rng, 20)) slot.QuestA = slot.QuestB = static_cast<std::int16_t>(roll(rng, 1, 9));
-            }
-            r.Experience = r.GuildSlots[static_cast<std::size_t>(r.CurrentGuild)].GuildExperience;
-            const int carried = roll(rng, 2, 12);
-            for (int i = 0; i < carried; ++i) {
-                ItemSlot& s = r.ItemSlots[static_cast<std::size_t>(i)];
-                const int index = roll(rng, 1, static_cast<int>(items.records.size()) - 1);  // list entry
-                const ItemRecord& item = items.records[static_cast<std::size_t>(index)];
-                s.ItemIndex = static_cast<std::int16_t>(index);
-                s.ItemNumber = item.ItemNumber;
-                s.Alignment = static_cast<std::int16_t>(r.Alignment + 1);
-                s.Charges = static_cast<std::int16_t>(item.SpellQuantity ? roll(rng, 0, item.SpellQuantity) : 0);
-                s.Equipped = static_cast<std::int16_t>(chance(rng, 40) ? 1 : 0);
-            }
-            const int companions = roll(rng, 0, 4);
-            for (int k = 0; k < companions; ++k) {
-                CompanionSlot& c = r.CompanionSlots[static_cast<std::size_t>(k)];
-                const int index = roll(rng, 1, static_cast<int>(monsters.records.size()) - 1);
-                const MonsterRecord& m = monsters.records[static_cast<std::size_t>(index)];
-                c.CompanionName = m.Name.substr(0, kCompanionNameWidth);
-                c.CompanionName.resize(kCompanionNameWidth, ' ');
-                c.MonsterIndex = static_cast<std::int16_t>(index);
-                c.MonsterNumber = m.MonsterNumber;
-                c.MaxHitPoints = static_cast<std::int16_t>(std::max<int>(1, std::min<int>(m.HitPoints, 5000)));
-                c.HitPoints = c.MaxHitPoints;
-                c.AttackScore = static_cast<std::int16_t>(std::min<int>(m.AttackScore, 2000));
-                c.DefenceScore = static_cast<std::int16_t>(std::min<int>(m.DefenceScore, 2000));
-                c.CompanionValue = 100;
-            }
-            for (auto& res : r.Resistances) res = static_cast<std::int16_t>(chance(rng, 30) ? roll(rng, 5, 100) : 0);
-            r.Dead = static_cast<std::int16_t>(n == 7 ? 1 : 0);
+        if (!deleted) ++named;
+        r.Race = static_cast<std::int16_t>(roll(rng, 0, 8));
+        r.Alignment = static_cast<std::int16_t>(roll(rng, 0, 2));
+        r.Sex = static_cast<std::int16_t>(roll(rng, 0, 1));
+        r.AgeDays = static_cast<float>(365 * roll(rng, 17, 60) + roll(rng, 0, 364));
+        r.DungeonLevel = static_cast<std::int16_t>(chance(rng, 50) ? 0 : roll(rng, 1, 15));
+        r.AttackScore = static_cast<float>(roll(rng, 10, 900));
+        r.DefenceScore = static_cast<float>(roll(rng, 10, 700));
+        for (auto& s : r.Stats) s = static_cast<std::int16_t>(roll(rng, 8, 25));
+        r.Picture = static_cast<std::int16_t>(roll(rng, 1, 24));
+        r.MaxHitPoints = static_cast<std::int16_t>(roll(rng, 10, 999));
+        r.HitPoints = static_cast<std::int16_t>(roll(rng, 1, r.MaxHitPoints));
+        r.Gold = Money64{static_cast<std::int64_t>(roll(rng, 0, 500000)) * 10000 + roll(rng, 0, 9999)};
+        r.BankGold = Money64{static_cast<std::int64_t>(roll(rng, 0, 5000000)) * 10000};
+        r.CurrentGuild = static_cast<std::int16_t>(roll(rng, 0, 11));
+        for (std::size_t g = 0; g < r.GuildSlots.size(); ++g) {
+            GuildSlot& slot = r.GuildSlots[g];
+            const bool member = g == static_cast<std::size_t>(r.CurrentGuild) || chance(rng, 25);
+            slot.Level = static_cast<std::int16_t>(member ? roll(rng, 1, 60) : 0);
+            slot.GuildExperience = Money64{member ? static_cast<std::int64_t>(roll(rng, 0, 9000000)) * 10000 : 0};
+            if (member && chance(rng, 20)) slot.QuestA = slot.QuestB = static_cast<std::int16_t>(roll(rng, 1, 9));
         }
+        r.Experience = r.GuildSlots[static_cast<std::size_t>(r.CurrentGuild)].GuildExperience;
+        const int carried = roll(rng, 2, 12);
+        for (int i = 0; i < carried; ++i) {
+            ItemSlot& s = r.ItemSlots[static_cast<std::size_t>(i)];
+            const int index = roll(rng, 1, static_cast<int>(items.records.size()) - 1);  // list entry
+            const ItemRecord& item = items.records[static_cast<std::size_t>(index)];
+            s.ItemIndex = static_cast<std::int16_t>(index);
+            s.ItemNumber = item.ItemNumber;
+            s.Alignment = static_cast<std::int16_t>(r.Alignment + 1);
+            s.Charges = static_cast<std::int16_t>(item.SpellQuantity ? roll(rng, 0, item.SpellQuantity) : 0);
+            s.Equipped = static_cast<std::int16_t>(chance(rng, 40) ? 1 : 0);
+        }
+        const int companions = roll(rng, 0, 4);
+        for (int k = 0; k < companions; ++k) {
+            CompanionSlot& c = r.CompanionSlots[static_cast<std::size_t>(k)];
+            const int index = roll(rng, 1, static_cast<int>(monsters.records.size()) - 1);
+            const MonsterRecord& m = monsters.records[static_cast<std::size_t>(index)];
+            c.CompanionName = m.Name.substr(0, kCompanionNameWidth);
+            c.CompanionName.resize(kCompanionNameWidth, ' ');
+            c.MonsterIndex = static_cast<std::int16_t>(index);
+            c.MonsterNumber = m.MonsterNumber;
+            c.MaxHitPoints = static_cast<std::int16_t>(std::max<int>(1, std::min<int>(m.HitPoints, 5000)));
+            c.HitPoints = c.MaxHitPoints;
+            c.AttackScore = static_cast<std::int16_t>(std::min<int>(m.AttackScore, 2000));
+            c.DefenceScore = static_cast<std::int16_t>(std::min<int>(m.DefenceScore, 2000));
+            c.CompanionValue = 100;
+        }
+        for (auto& res : r.Resistances) res = static_cast<std::int16_t>(chance(rng, 30) ? roll(rng, 5, 100) : 0);
+        r.Dead = static_cast<std::int16_t>(n == 7 ? 1 : 0);
         r.AgeYears = ageYearsFromDays(r.AgeDays);
         file.records.push_back(std::move(r));
     }
