@@ -357,5 +357,76 @@ TEST(TavrelDataRename, RefusedRenamesWriteNothing) {
     }
 }
 
+// The sample set's spells, guilds and races hold values the spell, guild and race
+// editors' boxes accept (so showing a record and leaving a box changes nothing),
+// and every spell's description number names an entry of tdata31.tvl.
+TEST(TavrelSampleData, SpellsGuildsAndRacesStayWithinTheEditorsBounds) {
+    TempDir scratch;
+    auto within = [](const Json& v, int lo, int hi) { return v.get<int>() >= lo && v.get<int>() <= hi; };
+    // The shortest text of a float32 rate, as a box shows it.
+    auto shown = [](const Json& v) {
+        std::ostringstream s;
+        s << v.get<double>();
+        return s.str();
+    };
+    for (const char* game : {"1", "2"})
+        for (const char* seed : {"1", "2", "3", "4", "5", "6", "7", "8"}) {
+            SCOPED_TRACE(std::string("game ") + game + " seed " + seed);
+            TempDir dir;
+            const std::string cmd = quote(TAVREL_SAMPLE_EXE) + " " + quote(dir.path().string()) + " --game " + game +
+                                    " --seed " + seed + " >/dev/null 2>&1";
+            ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+            const Json spells = dump(scratch, game, dir.path(), "spells");
+            ASSERT_GE(spells["records"].size(), 5u);
+            std::size_t descriptions = 0;
+            if (std::string(game) == "2")
+                descriptions = dump(scratch, game, dir.path(), "spell-descriptions")["records"].size();
+            for (const Json& r : spells["records"]) {
+                SCOPED_TRACE(r["Name"].get<std::string>());
+                EXPECT_TRUE(within(r["Class"], 0, 22));
+                EXPECT_TRUE(within(r["Effect"], 0, 16));
+                EXPECT_TRUE(within(r["BaseLevel"], -99, 999));  // three characters
+                EXPECT_TRUE(within(r["Damage"][0], -99, 999));
+                EXPECT_TRUE(r["Damage"][1].get<int>() + 1 >= -99 && r["Damage"][1].get<int>() + 1 <= 999);
+                EXPECT_TRUE(within(r["Monsters"], 0, 20));
+                EXPECT_TRUE(within(r["Groups"], 0, 4));
+                for (const Json& v : r["RequiredStats"]) EXPECT_TRUE(within(v, 0, 50));
+                EXPECT_LE(r["Name"].get<std::string>().size(), 24u);  // the customiser's spell name box
+                if (std::string(game) == "2") {
+                    EXPECT_TRUE(within(r["DescriptionNumber"], -1, static_cast<int>(descriptions) - 1));
+                }
+            }
+
+            const Json guilds = dump(scratch, game, dir.path(), "guilds");
+            ASSERT_GE(guilds["records"].size(), 12u);
+            for (const Json& r : guilds["records"]) {
+                SCOPED_TRACE(r["Name"].get<std::string>());
+                EXPECT_TRUE(within(r["HitRating"], 1, 99));
+                EXPECT_TRUE(within(r["MaxLevel"], 1, 999));
+                for (const Json& v : r["RequiredStats"]) EXPECT_TRUE(within(v, 0, 99));  // two characters
+                for (const Json& v : r["AbilityRates"]) {
+                    EXPECT_TRUE(v.get<double>() >= 0 && v.get<double>() <= 20) << v;
+                    EXPECT_LE(shown(v).size(), 3u) << v;
+                }
+            }
+
+            const Json races = dump(scratch, game, dir.path(), "races");
+            ASSERT_GE(races["records"].size(), 8u);
+            for (const Json& r : races["records"]) {
+                SCOPED_TRACE(r["Name"].get<std::string>());
+                EXPECT_TRUE(within(r["MaxAge"], 100, 999)) << r["MaxAge"];
+                EXPECT_TRUE(within(r["BonusPoints"], 1, 99));
+                EXPECT_TRUE(within(r["AllowedAlignments"], 1, 7));
+                for (const Json& v : r["Resistances"]) EXPECT_TRUE(within(v, 0, 100));
+                for (std::size_t i = 0; i < 6; ++i) {
+                    EXPECT_GE(r["LowStats"][i].get<int>(), 1);
+                    EXPECT_LE(r["LowStats"][i].get<int>(), r["HighStats"][i].get<int>());
+                    EXPECT_LE(r["HighStats"][i].get<int>(), 99);
+                }
+            }
+        }
+}
+
 }  // namespace
 }  // namespace tavrel

@@ -48,7 +48,8 @@ struct Out {
 };
 
 int roll(std::mt19937& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-float rollRate(std::mt19937& rng, int lo, int hi) { return static_cast<float>(roll(rng, lo, hi)) / 4.0f; }
+// Halves only: "1.5" fits the three characters of a guild's ability-rate box.
+float rollHalves(std::mt19937& rng, int lo, int hi) { return static_cast<float>(roll(rng, lo, hi)) / 2.0f; }
 
 void save(const std::filesystem::path& path, const Bytes& bytes) {
     if (Status s = writeWholeFile(path, bytes); !s) throw std::runtime_error(s.message);
@@ -171,8 +172,8 @@ void race(Out& o, std::mt19937& rng, const std::string& name) {
     o.filler(rng, 2);
     o.i16(roll(rng, 0, 9));      // Extra1
     o.i16(roll(rng, 5, 20));     // BonusPoints
-    o.i16(roll(rng, 80, 600));   // MaxAge
-    o.f32(rollRate(rng, 4, 7));  // ExpFactor 1.0 to 1.75
+    o.i16(roll(rng, 100, 600));    // MaxAge: the race editor's box takes 100 to 999
+    o.f32(rollHalves(rng, 2, 3));  // ExpFactor 1.0 or 1.5
 }
 
 void guild(Out& o, std::mt19937& rng, const std::string& name) {
@@ -185,7 +186,7 @@ void guild(Out& o, std::mt19937& rng, const std::string& name) {
     o.filler(rng, 4);  // Extra2
     for (int i = 0; i < 6; ++i) o.i16(roll(rng, 5, 15));  // RequiredStats
     o.filler(rng, 6);
-    for (int i = 0; i < 6; ++i) o.f32(rollRate(rng, 0, 8));  // AbilityRates
+    for (int i = 0; i < 6; ++i) o.f32(rollHalves(rng, 0, 4));  // AbilityRates 0 to 2
 }
 
 // Tavrel I: 260-byte slots; 8 races in slots 8 to 15, 12 guilds in slots 17 to 28.
