@@ -241,8 +241,16 @@ TEST(TavrelDataDescriptions, DumpAndApplyRewriteTheFileWithANewIndex) {
     EXPECT_EQ(j["records"][2]["Position"], 15 + 8 + 2 + 17);
     EXPECT_EQ(j["records"][2]["Text"], "A bat.");
 
+    // One entry's edit given alone, without "records".
+    r = apply(scratch, "2", dir.path(), "spell-descriptions", Json::parse(R"({"index": 3, "Text": "A big bat."})"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json spells = dump(scratch, "2", dir.path(), "spell-descriptions");
+    EXPECT_EQ(spells["records"][2]["Text"], "A big bat.");
+    EXPECT_EQ(spells["records"][0]["Text"], "A rat.");
+    EXPECT_EQ(readBytes(dir / "tdata31.tvl").size(), f.bytes.size() + 4);
+
     const Bytes now = readBytes(dir / "tdata20.tvl");
-    for (const char* edits : {R"({"Count": 2})", R"({"records": [{"index": 1, "Length": 3}]})",
+    for (const char* edits : {R"({"Count": 2})", R"({"index": 4, "Text": "x"})", R"({"index": 1, "Length": 3})", R"({"records": [{"index": 1, "Length": 3}]})",
                               R"({"records": [{"index": 4, "Text": "x"}]})",
                               R"({"records": [{"index": 1, "Text": "\u4e00"}]})"}) {
         SCOPED_TRACE(edits);

@@ -30,7 +30,7 @@ DescriptionTable load(const DataContext& ctx, int file, ReadWarnings& warnings) 
 DataKind descriptionsKind(const std::string& name, int file) {
     DataKind k;
     k.name = name;
-    k.help = dataFileName(file) + " (Tavrel II), rewritten whole; records set only Text; file-level: Count (read-only)";
+    k.help = dataFileName(file) + " (Tavrel II), rewritten whole; records set only Text, and one may stand alone as {\"index\": K, \"Text\": ...}; file-level: Count (read-only)";
     k.dump = [name, file](const DataContext& ctx, ReadWarnings& warnings) {
         DescriptionTable table = load(ctx, file, warnings);
         Json out;
@@ -40,7 +40,11 @@ DataKind descriptionsKind(const std::string& name, int file) {
         out["records"] = dumpRecords(table.entries, [](auto& io, DescriptionEntry& e) { visitEntry(io, e); });
         return out;
     };
-    k.apply = [file](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
+    k.apply = [file](const DataContext& ctx, const Json& given, ReadWarnings& warnings) {
+        // One entry's edit may also be given alone: {"index": k, "Text": "..."}.
+        const Json edits = given.is_object() && given.contains("index") && !given.contains("records")
+                               ? Json{{"records", Json::array({given})}}
+                               : given;
         if (edits.is_object() && edits.contains("Count"))
             throw BadInput("Count is never changed: descriptions are neither added nor removed");
         checkEditKeys(edits, {});
