@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
         "rename", "Rename a monster, item or spell (KIND monsters, items or spells) and save that file alone as the "
                   "customiser's Save writes it");
     addCommon(rename);
+    rename->get_option("KIND")->description("The record file: monsters (tdata5.tvl), items (tdata3.tvl) or spells (tdata2.tvl)");
     std::int64_t renameIndex = 0;
     std::string newName;
     rename->add_option("INDEX", renameIndex, "The record's 1-based place in the customiser's list")->required();
