@@ -63,6 +63,8 @@ private:
 void installAutoCompleteCombo(QComboBox* box) {
     box->setEditable(true);
     box->setCompleter(nullptr);
+    // The entries are the editor's list: Enter on a text that names none adds nothing.
+    box->setInsertPolicy(QComboBox::NoInsert);
     auto* filter = new AutoCompleteFilter(box);
     box->installEventFilter(filter);
     if (box->lineEdit()) box->lineEdit()->installEventFilter(filter);

@@ -19,8 +19,9 @@ void AutoCompleteCombo(QComboBox* box, int& keyAscii);
 // more for a character outside the 7-bit range.
 int keyAsciiOf(const QKeyEvent* event);
 
-// Sends the key presses of `box` through AutoCompleteCombo and switches off the
-// box's own completer. For callers that need no handling of their own.
+// Sends the key presses of `box` through AutoCompleteCombo, switches off the
+// box's own completer and keeps Enter from adding the typed text to the list.
+// For callers that need no handling of their own.
 void installAutoCompleteCombo(QComboBox* box);
 
 }  // namespace tavrel::app

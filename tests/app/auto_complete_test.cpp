@@ -110,5 +110,14 @@ TEST_F(AutoCompleteTest, DeleteAndEditingKeysReachTheBox) {
     EXPECT_EQ(text(), "o");
 }
 
+// The list is the editor's: Enter on a text that names no entry adds nothing to it.
+TEST_F(AutoCompleteTest, EnterAddsNoEntryToTheList) {
+    installAutoCompleteCombo(&box);
+    box.lineEdit()->setText("Ax");
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box.count(), 3);
+    EXPECT_EQ(box.findText("Ax"), -1);
+}
+
 }  // namespace
 }  // namespace tavrel::app
