@@ -138,7 +138,7 @@ Status checkName(const NameTable& t, std::size_t index, const std::string& name)
                                "later " + s.record + ".");
     if (name.size() > limit)
         return Status::failure("The name of " + recordLabel(t, index) + " has " + std::to_string(name.size()) +
-                               " characters; a " + s.record + " name holds at most " + std::to_string(limit) + ".");
+                               " characters; " + (s.record[0] == 'i' ? "an " : "a ") + s.record + " name holds at most " + std::to_string(limit) + ".");
     return Status::success();
 }
 
