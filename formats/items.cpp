@@ -181,6 +181,12 @@ ItemChoices readItemChoices(const Bytes& data, const GameVersion& v, const std::
             return out;
         }
         pos = first + kItemGameIIRecordSize + static_cast<std::size_t>(*firstLength);
+        // pos is the second record's NameLength, two bytes after its NameLengthCopy:
+        // the first record, stepped over whole, ends at pos - 3.
+        if (pos - 3 > data.size()) {
+            cutShort(first, fileName, out.warnings);
+            return out;
+        }
         limit = *count > 0 ? static_cast<std::size_t>(*count) : 0;
     }
     for (std::size_t n = 0; n < limit; ++n) {

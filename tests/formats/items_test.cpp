@@ -295,6 +295,19 @@ TEST(ReadItemChoices, SkipsTheFirstRecordAndFollowsEachVersionsStopRules) {
         EXPECT_EQ(readItemChoices(h.bytes, GameVersion{2, sub}).entries.size(), 2u) << sub;
     }
 
+    // A first record that runs past the end of the file: nothing to list, and a warning.
+    for (int sub : {0, 1}) {
+        FileFixture g = gameIIFile(sub, {"Item1"});
+        g.bytes.resize(14 + sub + 100);
+        ItemChoices d = readItemChoices(g.bytes, GameVersion{2, sub});
+        EXPECT_TRUE(d.entries.empty());
+        ASSERT_EQ(d.warnings.size(), 1u) << sub;
+        EXPECT_EQ(d.warnings[0].position, static_cast<std::size_t>(14 + sub));
+        // Ending right after the first record is the normal end of a one-item file.
+        FileFixture h = gameIIFile(sub, {"Item1"}, nullptr, -1, false);
+        EXPECT_TRUE(readItemChoices(h.bytes, GameVersion{2, sub}).warnings.empty()) << sub;
+    }
+
     // A name longer than 50 ends the list without a warning in Tavrel II.
     FileFixture g = gameIIFile(1, {"Item1", "Item2", std::string(51, 'x'), "Item4"});
     ItemChoices d = readItemChoices(g.bytes, GameVersion{2, 1});
