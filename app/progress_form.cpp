@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace tavrel::app {
 
@@ -15,8 +14,11 @@ QString ProgressForm::progressText(qint32 total, qint32 done) {
     // A total of 0 has no share; the callers' totals always hold a positive constant.
     if (total <= 0) return QStringLiteral("0%");
     done = qBound(0, done, total);
-    const double percent = 100.0 / total * done;
-    return QString::number(static_cast<int>(std::floor(percent))) + QLatin1Char('%');
+    // The whole part of 100 / total × done. Worked out in whole numbers, since in
+    // doubles a whole result can come out a hair below itself (97 of 97 would show
+    // 99%); where the share is not whole the two ways agree.
+    const qint64 percent = qint64(100) * done / total;
+    return QString::number(percent) + QLatin1Char('%');
 }
 
 ProgressForm::ProgressForm(QWidget* parent) : ChildWindow(parent) {

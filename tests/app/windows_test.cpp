@@ -23,6 +23,9 @@ TEST(ProgressText, IsTheWholePercentOfDoneCappedAtTheTotal) {
     } cases[] = {
         {3000, 1000, "33%"}, {3, 2, "66%"},     {200, 199, "99%"}, {10, 10, "100%"}, {10, 25, "100%"},
         {7, 0, "0%"},        {2000000000, 1999999999, "99%"},      {2000000000, 2000000000, "100%"},
+        // Where 100 / total × done in doubles falls just short of a whole number
+        // (97 of 97 gives 99.99999999999999), the text is still that number.
+        {97, 97, "100%"},    {194, 97, "50%"},  {195, 117, "60%"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ProgressForm::progressText(c.total, c.done), c.text) << c.total << " " << c.done;
