@@ -45,6 +45,16 @@ TEST(DataFiles, AFailedBackupSaysWhichFileAndWhy) {
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.message.find("tdata4.tvl"), std::string::npos);
 
+    // An install directory that is not a directory stops even root; the old file
+    // stays as it was.
+    writeBytes(data / "tdata4.tvl", {1});
+    writeBytes(install / "not a folder", {7});
+    Status blocked = makeBackup(data.path(), install / "not a folder", 4);
+    EXPECT_FALSE(blocked.ok);
+    EXPECT_NE(blocked.message.find("tdata4.bak"), std::string::npos) << blocked.message;
+    EXPECT_EQ(readBytes(install / "not a folder"), (Bytes{7}));
+    EXPECT_EQ(readBytes(data / "tdata4.tvl"), (Bytes{1}));
+
     if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     writeBytes(data / "tdata4.tvl", {1});
     fs::permissions(install.path(), fs::perms::owner_read | fs::perms::owner_exec);
