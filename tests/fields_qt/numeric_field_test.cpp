@@ -371,3 +371,31 @@ TEST_F(Window, CommitFocusedAndDestroyingAFocusedBox) {
 
 }  // namespace
 }  // namespace tavrel::fields
+
+namespace tavrel::fields {
+namespace {
+
+// A stored value longer than the box accepts (a stored 1234 in a box of two
+// characters) can be cut down key by key: only edits that lengthen the text past
+// the box's length are refused.
+TEST_F(Window, AValueLongerThanTheBoxCanBeShortenedKeyByKey) {
+    records[0].hits = 1234;
+    bindNumeric(box, NumericFieldRule(fields(&Rec::hits)).bounds(1, 5000).maxLength(2));
+    pick(0);
+    focus(box);
+    ASSERT_EQ(box->text(), "1234");
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "123");
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->text(), "23");
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClicks(box, "4");
+    EXPECT_EQ(box->text(), "23");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(records[0].hits, 23);
+}
+
+}  // namespace
+}  // namespace tavrel::fields
