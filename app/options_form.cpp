@@ -181,8 +181,9 @@ bool OptionsForm::apply() {
     v.LevelEdit = LevelEditCheck->isChecked();
     if (AppSettings::writeOptions(v)) return true;
     showMessage(this,
-                QStringLiteral("Your settings could not be saved, so they hold only until the program ends. "
-                               "Check that your configuration folder can be written to."),
+                QStringLiteral("Your settings could not be saved: %1 cannot be written. Check that the folder "
+                               "can be written to, then press Apply or Okay again.")
+                    .arg(QDir::toNativeSeparators(AppSettings::storeFileName())),
                 QMessageBox::Warning);
     return false;
 }
