@@ -62,10 +62,9 @@ CharacterFile readCharacters(const Bytes& data, const std::string& fileName, con
 }
 
 Status loadCharacters(const std::filesystem::path& path, CharacterFile& out, const Progress& progress) {
-    Bytes data;
-    if (Status s = readWholeFile(path, data); !s) return s;
-    out = readCharacters(data, path.filename().string(), progress);
-    return Status::success();
+    return readFileInto(path, out, [&](const Bytes& data, const std::string& fileName) {
+        return readCharacters(data, fileName, progress);
+    });
 }
 
 Status writeCharacters(Bytes& data, const CharacterFile& file, const Progress& progress) {

@@ -33,15 +33,44 @@ std::string recordLabel(const NameTable& t, std::size_t index) {
     return std::string(nameFileShape(t.kind).record) + " " + std::to_string(index);
 }
 
+// The header of `size` bytes; false, with a warning and the whole file kept as
+// trailing bytes, when the file is shorter.
+bool readHeader(const ByteReader& in, const std::filesystem::path& path, NameTable& t, std::size_t size) {
+    if (!in.has(1, size)) {
+        addWarning(t.warnings, path, 1, "the file is shorter than its " + std::to_string(size) +
+                                            "-byte header; no " + nameFileShape(t.kind).kind + " were read.");
+        t.TrailingBytes = rest(in, 1);
+        return false;
+    }
+    t.Header = slice(in, 1, size);
+    return true;
+}
+
+// `record` ("monster 3", "item 2 of 9") is the one the list ends before.
+void listEndsBefore(NameTable& t, const std::filesystem::path& path, std::size_t pos, const std::string& record,
+                    const std::string& problem) {
+    addWarning(t.warnings, path, pos,
+               record + problem + "; the list ends before it, and the rest of the file is kept as it is.");
+}
+
+// The entry whose name (of `length` bytes) starts at nameAt, with its middle
+// bytes right after the name; the caller adds the rest.
+NameEntry readEntry(const ByteReader& in, std::size_t pos, std::int16_t lengthCopy, std::int16_t length,
+                    std::size_t nameAt, std::size_t middleSize) {
+    const auto L = static_cast<std::size_t>(length);
+    NameEntry e;
+    e.RecordPosition = static_cast<std::int32_t>(pos);
+    e.NameLengthCopy = lengthCopy;
+    e.NameLength = length;
+    e.Name = *in.textAt(nameAt, L);
+    e.ReadName = e.Name;
+    e.MiddleBytes = slice(in, nameAt + L, middleSize);
+    return e;
+}
+
 void readGameI(const ByteReader& in, const std::filesystem::path& path, NameTable& t) {
     const NameFileShape& s = nameFileShape(t.kind);
-    if (!in.has(1, s.gameIHeader)) {
-        addWarning(t.warnings, path, 1, "the file is shorter than its " + std::to_string(s.gameIHeader) +
-                                            "-byte header; no " + s.kind + " were read.");
-        t.TrailingBytes = rest(in, 1);
-        return;
-    }
-    t.Header = slice(in, 1, s.gameIHeader);
+    if (!readHeader(in, path, t, s.gameIHeader)) return;
     std::size_t pos = s.gameIHeader + 1;
     for (std::size_t n = 1;; ++n, pos += s.gameIRecord) {
         const auto length = in.at<std::int16_t>(pos);
@@ -55,18 +84,11 @@ void readGameI(const ByteReader& in, const std::filesystem::path& path, NameTabl
         else if (n > kNameTableSize)
             problem = " is beyond the " + std::to_string(kNameTableSize) + " records the customiser holds";
         if (!problem.empty()) {
-            addWarning(t.warnings, path, pos, std::string(s.record) + " " + std::to_string(n) + problem +
-                                 "; the list ends before it, and the rest of the file is kept as it is.");
+            listEndsBefore(t, path, pos, std::string(s.record) + " " + std::to_string(n), problem);
             break;
         }
         const auto L = static_cast<std::size_t>(*length);
-        NameEntry e;
-        e.RecordPosition = static_cast<std::int32_t>(pos);
-        e.NameLength = *length;
-        e.NameLengthCopy = *length;
-        e.Name = *in.textAt(pos + 2, L);
-        e.ReadName = e.Name;
-        e.MiddleBytes = slice(in, pos + 2 + L, s.gameIMiddle);
+        NameEntry e = readEntry(in, pos, *length, *length, pos + 2, s.gameIMiddle);
         e.TailBytes = slice(in, pos + 2 + L + s.gameIMiddle, s.gameIRecord - 2 - L - s.gameIMiddle);
         t.entries.push_back(std::move(e));
     }
@@ -76,13 +98,7 @@ void readGameI(const ByteReader& in, const std::filesystem::path& path, NameTabl
 void readGameII(const ByteReader& in, const std::filesystem::path& path, NameTable& t) {
     const NameFileShape& s = nameFileShape(t.kind);
     const std::size_t header = gameIIHeaderSize(s, t.gameIIVersion);
-    if (!in.has(1, header)) {
-        addWarning(t.warnings, path, 1, "the file is shorter than its " + std::to_string(header) +
-                                            "-byte header; no " + s.kind + " were read.");
-        t.TrailingBytes = rest(in, 1);
-        return;
-    }
-    t.Header = slice(in, 1, header);
+    if (!readHeader(in, path, t, header)) return;
     t.Count = *in.at<std::int16_t>(header - 1);
     std::size_t pos = header + 1;
     std::size_t wanted = 0;
@@ -107,19 +123,12 @@ void readGameII(const ByteReader& in, const std::filesystem::path& path, NameTab
         else if (*length < 0) problem = " has the negative name length " + std::to_string(*length);
         else if (!in.has(pos, fixed + static_cast<std::size_t>(*length))) problem = " runs past the end of the file";
         if (!problem.empty()) {
-            addWarning(t.warnings, path, pos, std::string(s.record) + " " + std::to_string(n) + " of " +
-                                 std::to_string(t.Count) + problem +
-                                 "; the list ends before it, and the rest of the file is kept as it is.");
+            listEndsBefore(t, path, pos,
+                           std::string(s.record) + " " + std::to_string(n) + " of " + std::to_string(t.Count), problem);
             break;
         }
         const auto L = static_cast<std::size_t>(*length);
-        NameEntry e;
-        e.RecordPosition = static_cast<std::int32_t>(pos);
-        e.NameLengthCopy = *copy;
-        e.NameLength = *length;
-        e.Name = *in.textAt(pos + 4, L);
-        e.ReadName = e.Name;
-        e.MiddleBytes = slice(in, pos + 4 + L, s.gameIIMiddle);
+        NameEntry e = readEntry(in, pos, *copy, *length, pos + 4, s.gameIIMiddle);
         e.DescriptionNumber = *in.at<std::int16_t>(pos + 4 + L + s.gameIIMiddle);
         e.TailBytes = slice(in, pos + 6 + L + s.gameIIMiddle, s.gameIITail);
         t.entries.push_back(std::move(e));

@@ -42,6 +42,16 @@ Status makeBackup(const std::filesystem::path& dataDir, const std::filesystem::p
 // Reads a whole file.
 Status readWholeFile(const std::filesystem::path& path, Bytes& out);
 
+// Reads a whole file and sets `out` to read(bytes, file name), the name being
+// what the reader's warnings give.
+template <class T, class Read>
+Status readFileInto(const std::filesystem::path& path, T& out, Read&& read) {
+    Bytes data;
+    if (Status s = readWholeFile(path, data); !s) return s;
+    out = read(data, path.filename().string());
+    return Status::success();
+}
+
 // Replaces a file's content safely: the bytes go to a temporary file beside it,
 // which then takes the file's place, so a failed save leaves the old file whole.
 // Where no file can be created in the directory, the file is overwritten in place.

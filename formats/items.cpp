@@ -3,43 +3,13 @@
 namespace tavrel {
 namespace {
 
-bool flag(float v) { return v == 1.0f; }
-
-void capacityWarning(const ByteReader& src, std::size_t pos, const std::string& fileName, ReadWarnings& warnings) {
-    auto next = src.at<std::int16_t>(pos);
-    if (next && *next != 0)
-        warnings.push_back({fileName, pos,
-                            "the table holds " + std::to_string(kTableCapacity) +
-                                " items; the records from here on are not read"});
-}
-
-void cutShort(std::size_t pos, const std::string& fileName, ReadWarnings& warnings) {
-    warnings.push_back({fileName, pos, "the record is cut short by the end of the file; the list ends here"});
-}
+std::string tableFull() { return "the table holds " + std::to_string(kTableCapacity) + " items"; }
 
 }  // namespace
 
 bool readItemNameLength(const ByteReader& src, const GameVersion& v, std::size_t pos, const std::string& fileName,
                         ReadWarnings& warnings, std::int16_t& length) {
-    auto n = src.at<std::int16_t>(pos);
-    if (!n) {
-        if (pos <= src.size())
-            warnings.push_back({fileName, pos, "the file ends inside a record's name length; the list ends here"});
-        return false;
-    }
-    length = *n;
-    if (length == 0) return false;
-    if (length < 0) {
-        warnings.push_back({fileName, pos, "negative name length " + std::to_string(length) + "; the list ends here"});
-        return false;
-    }
-    if (v.isGameI() && static_cast<std::size_t>(length) > kItemGameIMaxName) {
-        warnings.push_back({fileName, pos,
-                            "name length " + std::to_string(length) + " is longer than a record's " +
-                                std::to_string(kItemGameIMaxName) + " bytes of room; the list ends here"});
-        return false;
-    }
-    return true;
+    return readRecordNameLength(src, v, pos, kItemGameIMaxName, fileName, warnings, length);
 }
 
 void decodeItemFlags(ItemRecord& r, const GameVersion& v) {
@@ -55,7 +25,7 @@ void encodeItemFlags(ItemRecord& r, const GameVersion& v) {
     if (v.isGameI()) {
         std::uint16_t word = static_cast<std::uint16_t>(r.SpecialFlags) & ~std::uint16_t(0x3F);
         for (int i = 0; i < 6; ++i)
-            if (flag(r.Specials[i])) word |= std::uint16_t(1u << i);
+            if (flagIsSet(r.Specials[i])) word |= std::uint16_t(1u << i);
         r.SpecialFlags = static_cast<std::int16_t>(word);
     }
     std::uint16_t guilds = static_cast<std::uint16_t>(r.GuildFlags) & ~std::uint16_t(0x0FFF);
@@ -68,37 +38,27 @@ ItemTable readItems(const Bytes& data, const GameVersion& v, const std::string& 
     ItemTable table;
     if (v.game != 1 && v.game != 2) return table;
     const ByteReader src(data);
-    std::size_t pos = itemStartPosition(v);
-    while (pos <= data.size()) {
-        if (progress) progress(pos, data.size());
-        if (table.records.size() == kTableCapacity) {
-            capacityWarning(src, pos, fileName, table.warnings);
-            break;
-        }
-        std::int16_t length = 0;
-        if (!readItemNameLength(src, v, pos, fileName, table.warnings, length)) break;
-        ItemRecord r;
-        r.RecordPosition = static_cast<std::int32_t>(pos);
-        LayoutReader io(src, pos);
-        layoutItem(io, r, v);
-        if (!io.ok()) {
-            cutShort(pos, fileName, table.warnings);
-            break;
-        }
-        decodeItemFlags(r, v);
-        table.records.push_back(std::move(r));
-        pos = nextItemPosition(v, pos, static_cast<std::size_t>(length));
-    }
-    if (progress) progress(data.size(), data.size());
+    readRecordList(
+        src, v, itemRecordList(v), fileName, tableFull(), table.warnings,
+        [&](std::size_t pos, std::int16_t) -> std::string {
+            ItemRecord r;
+            r.RecordPosition = static_cast<std::int32_t>(pos);
+            LayoutReader io(src, pos);
+            layoutItem(io, r, v);
+            if (!io.ok()) return kRecordCutShort;
+            decodeItemFlags(r, v);
+            table.records.push_back(std::move(r));
+            return {};
+        },
+        progress);
     return table;
 }
 
 Status ItemFileReader(const std::filesystem::path& path, const GameVersion& v, ItemTable& out,
                       const Progress& progress) {
-    Bytes data;
-    if (Status s = readWholeFile(path, data); !s) return s;
-    out = readItems(data, v, path.filename().string(), progress);
-    return Status::success();
+    return readFileInto(path, out, [&](const Bytes& data, const std::string& fileName) {
+        return readItems(data, v, fileName, progress);
+    });
 }
 
 Status writeItems(Bytes& data, const GameVersion& v, const ItemTable& table, const Progress& progress) {
@@ -125,39 +85,29 @@ Status ItemFileWriter(const std::filesystem::path& path, const GameVersion& v, c
 ItemTable readCharacterItemNames(const Bytes& data, const GameVersion& v, const std::string& fileName) {
     ItemTable table;
     const ByteReader src(data);
-    std::size_t pos = itemStartPosition(v);
-    while (pos <= data.size()) {
-        if (table.records.size() == kTableCapacity) {
-            capacityWarning(src, pos, fileName, table.warnings);
-            break;
-        }
-        std::int16_t length = 0;
-        if (!readItemNameLength(src, v, pos, fileName, table.warnings, length)) break;
-        const std::size_t L = static_cast<std::size_t>(length);
-        auto name = src.textAt(pos + 2, L);
-        auto number = src.at<std::int16_t>(pos + 2 + L);
-        auto quantity = src.at<std::int16_t>(pos + (v.isGameI() ? 28 : 80) + L);
-        if (!name || !number || !quantity) {
-            cutShort(pos, fileName, table.warnings);
-            break;
-        }
-        ItemRecord r;
-        r.RecordPosition = static_cast<std::int32_t>(pos);
-        r.NameLength = length;
-        r.Name = *name;
-        r.ItemNumber = *number;
-        r.SpellQuantity = *quantity;
-        table.records.push_back(std::move(r));
-        pos = nextItemPosition(v, pos, L);
-    }
+    readRecordList(src, v, itemRecordList(v), fileName, tableFull(), table.warnings,
+                   [&](std::size_t pos, std::int16_t length) -> std::string {
+                       const std::size_t L = static_cast<std::size_t>(length);
+                       auto name = src.textAt(pos + 2, L);
+                       auto number = src.at<std::int16_t>(pos + 2 + L);
+                       auto quantity = src.at<std::int16_t>(pos + (v.isGameI() ? 28 : 80) + L);
+                       if (!name || !number || !quantity) return kRecordCutShort;
+                       ItemRecord r;
+                       r.RecordPosition = static_cast<std::int32_t>(pos);
+                       r.NameLength = length;
+                       r.Name = *name;
+                       r.ItemNumber = *number;
+                       r.SpellQuantity = *quantity;
+                       table.records.push_back(std::move(r));
+                       return {};
+                   });
     return table;
 }
 
 Status ReadCharacterItemNames(const std::filesystem::path& path, const GameVersion& v, ItemTable& out) {
-    Bytes data;
-    if (Status s = readWholeFile(path, data); !s) return s;
-    out = readCharacterItemNames(data, v, path.filename().string());
-    return Status::success();
+    return readFileInto(path, out, [&](const Bytes& data, const std::string& fileName) {
+        return readCharacterItemNames(data, v, fileName);
+    });
 }
 
 ItemChoices readItemChoices(const Bytes& data, const GameVersion& v, const std::string& fileName) {
@@ -184,34 +134,20 @@ ItemChoices readItemChoices(const Bytes& data, const GameVersion& v, const std::
         // pos is the second record's NameLength, two bytes after its NameLengthCopy:
         // the first record, stepped over whole, ends at pos - 3.
         if (pos - 3 > data.size()) {
-            cutShort(first, fileName, out.warnings);
+            out.warnings.push_back({fileName, first, kRecordCutShort});
             return out;
         }
         limit = *count > 0 ? static_cast<std::size_t>(*count) : 0;
     }
     for (std::size_t n = 0; n < limit; ++n) {
-        auto length = src.at<std::int16_t>(pos);
-        if (!length) {
-            if (pos <= data.size())
-                out.warnings.push_back({fileName, pos, "the file ends inside a record's name length; the list ends here"});
-            break;
-        }
-        if (*length < 0) {
-            out.warnings.push_back({fileName, pos, "negative name length " + std::to_string(*length) + "; the list ends here"});
-            break;
-        }
-        if (v.isGameI() && static_cast<std::size_t>(*length) > kItemGameIMaxName) {
-            out.warnings.push_back({fileName, pos,
-                                    "name length " + std::to_string(*length) + " is longer than a record's " +
-                                        std::to_string(kItemGameIMaxName) + " bytes of room; the list ends here"});
-            break;
-        }
-        if (*length == 0 || *length > 50) break;  // the monster editor's own end of the list
-        const std::size_t L = static_cast<std::size_t>(*length);
+        std::int16_t length = 0;
+        if (!readItemNameLength(src, v, pos, fileName, out.warnings, length)) break;
+        if (length > 50) break;  // the monster editor's own end of the list
+        const std::size_t L = static_cast<std::size_t>(length);
         auto name = src.textAt(pos + 2, L);
         auto number = src.at<std::int16_t>(pos + 2 + L);
         if (!name || !number) {
-            cutShort(pos, fileName, out.warnings);
+            out.warnings.push_back({fileName, pos, kRecordCutShort});
             break;
         }
         out.entries.push_back({*name, *number});
@@ -221,10 +157,9 @@ ItemChoices readItemChoices(const Bytes& data, const GameVersion& v, const std::
 }
 
 Status ReadItemChoices(const std::filesystem::path& path, const GameVersion& v, ItemChoices& out) {
-    Bytes data;
-    if (Status s = readWholeFile(path, data); !s) return s;
-    out = readItemChoices(data, v, path.filename().string());
-    return Status::success();
+    return readFileInto(path, out, [&](const Bytes& data, const std::string& fileName) {
+        return readItemChoices(data, v, fileName);
+    });
 }
 
 }  // namespace tavrel

@@ -15,6 +15,7 @@
 #include "formats/files.h"
 #include "formats/layout.h"
 #include "formats/read_warning.h"
+#include "formats/record_list.h"
 
 #include <algorithm>
 #include <array>
@@ -35,9 +36,12 @@ inline constexpr std::size_t kItemGameIICountPosition = 10;  // plus the sub-ver
 inline std::size_t itemStartPosition(const GameVersion& v) {
     return v.isGameI() ? kItemGameIStart : kItemGameIIStart + static_cast<std::size_t>(v.gameIIVersion);
 }
+inline RecordList itemRecordList(const GameVersion& v) {
+    return {itemStartPosition(v), kItemGameIMaxName, kItemGameIRecordSize, kItemGameIIRecordSize};
+}
 // The position of the next record after the one whose NameLength is at pos.
 inline std::size_t nextItemPosition(const GameVersion& v, std::size_t pos, std::size_t nameLength) {
-    return v.isGameI() ? pos + kItemGameIRecordSize : pos + kItemGameIIRecordSize + nameLength;
+    return itemRecordList(v).next(v, pos, nameLength);
 }
 
 struct ItemRecord {

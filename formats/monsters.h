@@ -16,6 +16,7 @@
 #include "formats/files.h"
 #include "formats/layout.h"
 #include "formats/read_warning.h"
+#include "formats/record_list.h"
 
 #include <algorithm>
 #include <array>
@@ -35,6 +36,9 @@ inline constexpr std::size_t kMonsterGameIIRecordSize = 336;  // plus the name l
 
 inline std::size_t monsterStartPosition(const GameVersion& v) {
     return v.isGameI() ? kMonsterGameIStart : kMonsterGameIIStart + static_cast<std::size_t>(v.gameIIVersion);
+}
+inline RecordList monsterRecordList(const GameVersion& v) {
+    return {monsterStartPosition(v), kMonsterGameIMaxName, kMonsterGameIRecordSize, kMonsterGameIIRecordSize};
 }
 
 struct MonsterRecord {

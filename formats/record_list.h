@@ -1,0 +1,120 @@
+// What the readers of the item and monster files share with the lists other
+// editors draw from those files, and what the store and confinement files share:
+//
+// - a record list: records that each begin with their NameLength, fixed-size in
+//   Tavrel I and packed (a fixed part plus the name) in Tavrel II, ending at a
+//   NameLength of 0, the end of the file, or a full table;
+// - an entry file: a header, then one fixed-size entry per record of such a list.
+#pragma once
+
+#include "formats/bytes.h"
+#include "formats/files.h"
+#include "formats/layout.h"
+#include "formats/read_warning.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+// A 0/1 flag shown for a bit: only 1 sets the bit.
+inline bool flagIsSet(float v) { return v == 1.0f; }
+
+// The warning for a record the end of the file cuts short.
+inline const std::string kRecordCutShort = "the record is cut short by the end of the file; the list ends here";
+
+// Where a record list starts and how far apart its records lie.
+struct RecordList {
+    std::size_t start = 0;             // the first record's NameLength
+    std::size_t gameIMaxName = 0;      // the room for a name in a Tavrel I record
+    std::size_t gameIRecordSize = 0;   // a Tavrel I record, whatever its name
+    std::size_t gameIIRecordSize = 0;  // a Tavrel II record without its name
+
+    // The position of the next record after the one whose NameLength is at pos.
+    std::size_t next(const GameVersion& v, std::size_t pos, std::size_t nameLength) const {
+        return v.isGameI() ? pos + gameIRecordSize : pos + gameIIRecordSize + nameLength;
+    }
+};
+
+// Reads a record's NameLength at pos and checks it against the file and, for
+// Tavrel I, the room of gameIMaxName bytes. False when the list ends here; a
+// warning is added when the file is at fault (a 0 is the normal end and gives none).
+bool readRecordNameLength(const ByteReader& src, const GameVersion& v, std::size_t pos, std::size_t gameIMaxName,
+                          const std::string& fileName, ReadWarnings& warnings, std::int16_t& length);
+
+// Walks a record list and calls read(pos, length) for each record, which reads
+// it and returns an empty text, or returns the warning that ends the list there.
+// The list also ends at a NameLength that readRecordNameLength refuses and after
+// kTableCapacity records; `tableFull` ("the table holds 1000 items") begins the
+// warning given when a record follows a full table. Progress goes by position.
+template <class ReadRecord>
+void readRecordList(const ByteReader& src, const GameVersion& v, const RecordList& list, const std::string& fileName,
+                    const std::string& tableFull, ReadWarnings& warnings, ReadRecord&& read,
+                    const Progress& progress = {}) {
+    std::size_t pos = list.start;
+    for (std::size_t count = 0; pos <= src.size(); ++count) {
+        if (progress) progress(pos, src.size());
+        if (count == kTableCapacity) {
+            auto next = src.at<std::int16_t>(pos);
+            if (next && *next != 0)
+                warnings.push_back({fileName, pos, tableFull + "; the records from here on are not read"});
+            break;
+        }
+        std::int16_t length = 0;
+        if (!readRecordNameLength(src, v, pos, list.gameIMaxName, fileName, warnings, length)) break;
+        if (std::string problem = read(pos, length); !problem.empty()) {
+            warnings.push_back({fileName, pos, std::move(problem)});
+            break;
+        }
+        pos = list.next(v, pos, static_cast<std::size_t>(length));
+    }
+    if (progress) progress(src.size(), src.size());
+}
+
+// An entry file: entry k (1-based) at firstEntry + entrySize * (k - 1), its
+// fields declared by layout(io, entry).
+struct EntryFile {
+    std::string name;  // "store": the file is "the store file", entry k is "Store entry k"
+    std::size_t firstEntry = 0;
+    std::size_t entrySize = 0;
+    std::size_t position(std::size_t k) const { return firstEntry + entrySize * (k - 1); }
+};
+
+// Reads entries 1 to entryCount (at most kTableCapacity); an entry the end of the
+// file cuts short ends the list with a warning.
+template <class Entry>
+void readEntries(const Bytes& data, std::size_t entryCount, const EntryFile& file, const std::string& fileName,
+                 std::vector<Entry>& entries, ReadWarnings& warnings) {
+    const ByteReader src(data);
+    for (std::size_t k = 1; k <= entryCount && k <= kTableCapacity; ++k) {
+        const std::size_t pos = file.position(k);
+        Entry e;
+        if (!readLayout(src, pos, e)) {
+            warnings.push_back({fileName, pos,
+                                "the " + file.name + " file ends before entry " + std::to_string(k) + " of " +
+                                    std::to_string(entryCount) + "; only " + std::to_string(k - 1) +
+                                    " entries are read"});
+            break;
+        }
+        entries.push_back(e);
+    }
+}
+
+// Writes every entry in place; fails, naming the entry, when one lies beyond the
+// end of the file.
+template <class Entry>
+Status writeEntries(Bytes& data, const std::vector<Entry>& entries, const EntryFile& file) {
+    for (std::size_t k = 1; k <= entries.size(); ++k) {
+        Entry e = entries[k - 1];
+        if (!writeLayout(data, file.position(k), e)) {
+            std::string title = file.name;
+            if (!title.empty() && title[0] >= 'a' && title[0] <= 'z') title[0] = static_cast<char>(title[0] - 'a' + 'A');
+            return Status::failure(title + " entry " + std::to_string(k) + " lies beyond the end of the " + file.name +
+                                   " file.");
+        }
+    }
+    return Status::success();
+}
+
+}  // namespace tavrel
