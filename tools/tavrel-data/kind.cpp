@@ -37,6 +37,13 @@ void check(const Status& s) {
     if (!s) throw FileError(s.message);
 }
 
+Json dumpStart(const std::string& kind, int fileNumber) {
+    Json out;
+    out["kind"] = kind;
+    out["file"] = dataFileName(fileNumber);
+    return out;
+}
+
 void checkEditKeys(const Json& edits, const std::set<std::string>& fileLevel) {
     if (!edits.is_object()) throw BadInput("the edits must be a JSON object {\"records\": [...]}");
     for (auto it = edits.begin(); it != edits.end(); ++it) {

@@ -9,8 +9,8 @@
 // object {"kind", "file", "records", ...file-level values}; apply reads the file
 // the same way, sets the edited fields, and saves with the windows' own writer.
 // Throw BadInput for bad input (exit 2, nothing written) and FileError when a
-// file cannot be read or written (exit 1). dumpTable/applyTable below do the
-// common work for a table of records whose fields are declared with layout.h.
+// file cannot be read or written (exit 1). readTable, dumpStart, dumpRecords and
+// applyRecords below do the common work for a table of records whose fields are declared with layout.h.
 #pragma once
 
 #include "json_walker.h"
@@ -55,6 +55,19 @@ const DataKind* findKind(const std::string& name);
 
 // Throws FileError for a failed status.
 void check(const Status& s);
+
+// A table read by read(table), a reader's status: throws FileError when it
+// fails, and adds the table's warnings to the command's.
+template <class Table, class Read>
+Table readTable(ReadWarnings& warnings, Read&& read) {
+    Table table;
+    check(read(table));
+    warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
+    return table;
+}
+
+// The JSON object a dump starts with: {"kind": kind, "file": "tdataN.tvl"}.
+Json dumpStart(const std::string& kind, int fileNumber);
 
 // The records of a table as a JSON array, each shown by visit(io, record).
 template <class Rec, class Visit>

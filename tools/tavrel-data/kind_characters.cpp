@@ -9,10 +9,7 @@ namespace {
 constexpr int kFile = 4;
 
 CharacterFile load(const DataContext& ctx, ReadWarnings& warnings) {
-    CharacterFile file;
-    check(loadCharacters(ctx.file(kFile), file));
-    warnings.insert(warnings.end(), file.warnings.begin(), file.warnings.end());
-    return file;
+    return readTable<CharacterFile>(warnings, [&](CharacterFile& f) { return loadCharacters(ctx.file(kFile), f); });
 }
 
 DataKind charactersKind() {
@@ -21,9 +18,7 @@ DataKind charactersKind() {
     k.help = "tdata4.tvl; file-level: SlotCount (read-only), CharacterCount";
     k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
         CharacterFile file = load(ctx, warnings);
-        Json out;
-        out["kind"] = "characters";
-        out["file"] = dataFileName(kFile);
+        Json out = dumpStart("characters", kFile);
         out["SlotCount"] = file.SlotCount;
         out["CharacterCount"] = file.CharacterCount;
         out["records"] = dumpRecords(file.records, [](auto& io, CharacterRecord& r) { layout(io, r); });

@@ -12,13 +12,10 @@ constexpr int kFile = 15;
 constexpr int kMonsterFile = 5;
 
 ConfinementTable load(const DataContext& ctx, ReadWarnings& warnings) {
-    MonsterTable monsters;
-    check(ReadMonsterNames(ctx.file(kMonsterFile), ctx.version, monsters));
-    warnings.insert(warnings.end(), monsters.warnings.begin(), monsters.warnings.end());
-    ConfinementTable table;
-    check(ReadConfinement(ctx.file(kFile), monsters.MonsterCount(), table));
-    warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
-    return table;
+    const auto monsters = readTable<MonsterTable>(
+        warnings, [&](MonsterTable& t) { return ReadMonsterNames(ctx.file(kMonsterFile), ctx.version, t); });
+    return readTable<ConfinementTable>(
+        warnings, [&](ConfinementTable& t) { return ReadConfinement(ctx.file(kFile), monsters.MonsterCount(), t); });
 }
 
 DataKind confinementKind() {
@@ -27,9 +24,7 @@ DataKind confinementKind() {
     k.help = "tdata15.tvl (entries counted from tdata5.tvl); file-level: EntryCount (read-only)";
     k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
         ConfinementTable table = load(ctx, warnings);
-        Json out;
-        out["kind"] = "confinement";
-        out["file"] = dataFileName(kFile);
+        Json out = dumpStart("confinement", kFile);
         out["EntryCount"] = table.EntryCount;
         out["records"] = dumpRecords(table.entries, [](auto& io, ConfinementEntry& e) { layout(io, e); });
         return out;

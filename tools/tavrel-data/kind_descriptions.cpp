@@ -21,10 +21,8 @@ void visitEntry(IO& io, DescriptionEntry& e) {
 DescriptionTable load(const DataContext& ctx, int file, ReadWarnings& warnings) {
     if (ctx.version.game != 2)
         throw BadInput("Tavrel I has no description files; use --game 2");
-    DescriptionTable table;
-    check(DescriptionFileReader(ctx.file(file), table));
-    warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
-    return table;
+    return readTable<DescriptionTable>(warnings,
+                                       [&](DescriptionTable& t) { return DescriptionFileReader(ctx.file(file), t); });
 }
 
 DataKind descriptionsKind(const std::string& name, int file) {
@@ -33,9 +31,7 @@ DataKind descriptionsKind(const std::string& name, int file) {
     k.help = dataFileName(file) + " (Tavrel II), rewritten whole; records set only Text, and one may stand alone as {\"index\": K, \"Text\": ...}; file-level: Count (read-only)";
     k.dump = [name, file](const DataContext& ctx, ReadWarnings& warnings) {
         DescriptionTable table = load(ctx, file, warnings);
-        Json out;
-        out["kind"] = name;
-        out["file"] = dataFileName(file);
+        Json out = dumpStart(name, file);
         out["Count"] = table.Count;
         out["records"] = dumpRecords(table.entries, [](auto& io, DescriptionEntry& e) { visitEntry(io, e); });
         return out;

@@ -8,17 +8,18 @@ namespace {
 
 constexpr int kFile = 1;
 
+GuildTable load(const DataContext& ctx, ReadWarnings& warnings) {
+    return readTable<GuildTable>(
+        warnings, [&](GuildTable& t) { return GuildFileReader(ctx.file(kFile), ctx.version.game, t); });
+}
+
 DataKind guildsKind() {
     DataKind k;
     k.name = "guilds";
     k.help = "tdata1.tvl; Name, NameLength are read-only; file-level: GuildCount (Tavrel II, read-only)";
     k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
-        GuildTable table;
-        check(GuildFileReader(ctx.file(kFile), ctx.version.game, table));
-        warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
-        Json out;
-        out["kind"] = "guilds";
-        out["file"] = dataFileName(kFile);
+        GuildTable table = load(ctx, warnings);
+        Json out = dumpStart("guilds", kFile);
         if (ctx.version.game == 2) out["GuildCount"] = table.GuildCount;
         out["records"] = dumpRecords(table.records, [](auto& io, GuildRecord& r) { layout(io, r); });
         return out;
@@ -27,9 +28,7 @@ DataKind guildsKind() {
         if (edits.is_object() && edits.contains("GuildCount"))
             throw BadInput("GuildCount is never written by the guild editor's writer");
         checkEditKeys(edits, {});
-        GuildTable table;
-        check(GuildFileReader(ctx.file(kFile), ctx.version.game, table));
-        warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
+        GuildTable table = load(ctx, warnings);
         applyRecords(table.records, edits, [](auto& io, GuildRecord& r) { layout(io, r); });
         check(GuildFileWriter(ctx.file(kFile), table));
     };

@@ -9,10 +9,8 @@ namespace {
 constexpr int kFile = 3;
 
 ItemTable load(const DataContext& ctx, ReadWarnings& warnings) {
-    ItemTable table;
-    check(ItemFileReader(ctx.file(kFile), ctx.version, table));
-    warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
-    return table;
+    return readTable<ItemTable>(
+        warnings, [&](ItemTable& t) { return ItemFileReader(ctx.file(kFile), ctx.version, t); });
 }
 
 DataKind itemsKind() {
@@ -24,9 +22,7 @@ DataKind itemsKind() {
     k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
         ItemTable table = load(ctx, warnings);
         const GameVersion v = ctx.version;
-        Json out;
-        out["kind"] = "items";
-        out["file"] = dataFileName(kFile);
+        Json out = dumpStart("items", kFile);
         out["ItemCount"] = table.ItemCount();
         out["records"] = dumpRecords(table.records, [&](auto& io, ItemRecord& r) { layoutItem(io, r, v); });
         return out;

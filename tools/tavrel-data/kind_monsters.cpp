@@ -9,10 +9,8 @@ namespace {
 constexpr int kFile = 5;
 
 MonsterTable load(const DataContext& ctx, ReadWarnings& warnings) {
-    MonsterTable table;
-    check(LoadMonsters(ctx.file(kFile), ctx.version, table));
-    warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
-    return table;
+    return readTable<MonsterTable>(
+        warnings, [&](MonsterTable& t) { return LoadMonsters(ctx.file(kFile), ctx.version, t); });
 }
 
 DataKind monstersKind() {
@@ -24,9 +22,7 @@ DataKind monstersKind() {
     k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
         MonsterTable table = load(ctx, warnings);
         const GameVersion v = ctx.version;
-        Json out;
-        out["kind"] = "monsters";
-        out["file"] = dataFileName(kFile);
+        Json out = dumpStart("monsters", kFile);
         out["MonsterCount"] = table.MonsterCount();
         out["records"] = dumpRecords(table.records, [&](auto& io, MonsterRecord& r) { layoutMonster(io, r, v); });
         return out;

@@ -8,17 +8,18 @@ namespace {
 
 constexpr int kFile = 1;
 
+RaceTable load(const DataContext& ctx, ReadWarnings& warnings) {
+    return readTable<RaceTable>(
+        warnings, [&](RaceTable& t) { return RaceFileReader(ctx.file(kFile), ctx.version.game, t); });
+}
+
 DataKind racesKind() {
     DataKind k;
     k.name = "races";
     k.help = "tdata1.tvl; Name, NameLength are read-only; file-level: RaceCount (Tavrel II, read-only)";
     k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
-        RaceTable table;
-        check(RaceFileReader(ctx.file(kFile), ctx.version.game, table));
-        warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
-        Json out;
-        out["kind"] = "races";
-        out["file"] = dataFileName(kFile);
+        RaceTable table = load(ctx, warnings);
+        Json out = dumpStart("races", kFile);
         if (ctx.version.game == 2) out["RaceCount"] = table.RaceCount;
         out["records"] = dumpRecords(table.records, [](auto& io, RaceRecord& r) { layout(io, r); });
         return out;
@@ -27,9 +28,7 @@ DataKind racesKind() {
         if (edits.is_object() && edits.contains("RaceCount"))
             throw BadInput("RaceCount is never written by the race editor's writer");
         checkEditKeys(edits, {});
-        RaceTable table;
-        check(RaceFileReader(ctx.file(kFile), ctx.version.game, table));
-        warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
+        RaceTable table = load(ctx, warnings);
         applyRecords(table.records, edits, [](auto& io, RaceRecord& r) { layout(io, r); });
         check(RaceFileWriter(ctx.file(kFile), table));
     };

@@ -9,10 +9,8 @@ namespace {
 constexpr int kFile = 2;
 
 SpellTable load(const DataContext& ctx, ReadWarnings& warnings) {
-    SpellTable table;
-    check(SpellFileReader(ctx.file(kFile), ctx.version.game, table));
-    warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
-    return table;
+    return readTable<SpellTable>(warnings,
+                                 [&](SpellTable& t) { return SpellFileReader(ctx.file(kFile), ctx.version.game, t); });
 }
 
 template <class IO>
@@ -28,9 +26,7 @@ DataKind spellsKind() {
     k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
         SpellTable table = load(ctx, warnings);
         const int game = ctx.version.game;
-        Json out;
-        out["kind"] = "spells";
-        out["file"] = dataFileName(kFile);
+        Json out = dumpStart("spells", kFile);
         if (game == 2) out["SpellCount"] = table.SpellCount;
         out["records"] = dumpRecords(table.records, [game](auto& io, SpellRecord& r) { visitSpell(io, r, game); });
         return out;

@@ -12,13 +12,10 @@ constexpr int kFile = 6;
 constexpr int kItemFile = 3;
 
 StoreTable load(const DataContext& ctx, ReadWarnings& warnings) {
-    ItemTable items;
-    check(ReadStoreItemNames(ctx.file(kItemFile), ctx.version, items));
-    warnings.insert(warnings.end(), items.warnings.begin(), items.warnings.end());
-    StoreTable table;
-    check(ReadStoreEntries(ctx.file(kFile), items.ItemCount(), table));
-    warnings.insert(warnings.end(), table.warnings.begin(), table.warnings.end());
-    return table;
+    const auto items = readTable<ItemTable>(
+        warnings, [&](ItemTable& t) { return ReadStoreItemNames(ctx.file(kItemFile), ctx.version, t); });
+    return readTable<StoreTable>(
+        warnings, [&](StoreTable& t) { return ReadStoreEntries(ctx.file(kFile), items.ItemCount(), t); });
 }
 
 DataKind storeKind() {
@@ -27,9 +24,7 @@ DataKind storeKind() {
     k.help = "tdata6.tvl (entries counted from tdata3.tvl); file-level: StoreEntryCount (read-only)";
     k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
         StoreTable table = load(ctx, warnings);
-        Json out;
-        out["kind"] = "store";
-        out["file"] = dataFileName(kFile);
+        Json out = dumpStart("store", kFile);
         out["StoreEntryCount"] = table.StoreEntryCount;
         out["records"] = dumpRecords(table.entries, [](auto& io, StoreEntry& e) { layout(io, e); });
         return out;
