@@ -271,21 +271,41 @@ void writeCharacterFile(const std::filesystem::path& dir, std::mt19937& rng, con
     save(dir / dataFileName(4), b);
 }
 
+// One entry per record of `records`. From the second record on (the first is
+// the placeholder), `percent` in a hundred get counts from stock(entry); then
+// identify(entry, k, record k) links entry k to its record as the editor does.
+template <class Entry, class Record, class Stock, class Identify>
+std::vector<Entry> sampleEntries(std::mt19937& rng, const std::vector<Record>& records, int percent, Stock&& stock,
+                                 Identify&& identify) {
+    std::vector<Entry> entries;
+    for (std::size_t k = 1; k <= records.size(); ++k) {
+        Entry e;
+        if (k > 1 && chance(rng, percent)) stock(e);
+        identify(e, k, records[k - 1]);
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+// Good, neutral and evil counts of 0 to 3.
+template <class Entry>
+void rollAlignedCounts(std::mt19937& rng, Entry& e) {
+    e.GoodCount = static_cast<std::int16_t>(roll(rng, 0, 3));
+    e.NeutralCount = static_cast<std::int16_t>(roll(rng, 0, 3));
+    e.EvilCount = static_cast<std::int16_t>(roll(rng, 0, 3));
+}
+
 void writeStoreFile(const std::filesystem::path& dir, std::mt19937& rng, const ItemTable& items) {
     Bytes b(kStoreFirstEntry - 1 + kStoreEntrySize * items.records.size(), 0);
     StoreTable table;
     table.StoreEntryCount = items.records.size();
-    for (std::size_t k = 1; k <= items.records.size(); ++k) {
-        StoreEntry e;
-        if (k > 1 && chance(rng, 45)) {
+    table.entries = sampleEntries<StoreEntry>(
+        rng, items.records, 45,
+        [&](StoreEntry& e) {
             e.UnalignedCount = static_cast<std::int16_t>(roll(rng, 0, 9));
-            e.GoodCount = static_cast<std::int16_t>(roll(rng, 0, 3));
-            e.NeutralCount = static_cast<std::int16_t>(roll(rng, 0, 3));
-            e.EvilCount = static_cast<std::int16_t>(roll(rng, 0, 3));
-        }
-        storeNormalise(e, k, items.records[k - 1].ItemNumber);
-        table.entries.push_back(e);
-    }
+            rollAlignedCounts(rng, e);
+        },
+        [](StoreEntry& e, std::size_t k, const ItemRecord& item) { storeNormalise(e, k, item.ItemNumber); });
     check(writeStoreEntries(b, table));
     save(dir / dataFileName(6), b);
 }
@@ -294,16 +314,9 @@ void writeConfinementFile(const std::filesystem::path& dir, std::mt19937& rng, c
     Bytes b(kConfinementFirstEntry - 1 + kConfinementEntrySize * monsters.records.size(), 0);
     ConfinementTable table;
     table.EntryCount = monsters.records.size();
-    for (std::size_t k = 1; k <= monsters.records.size(); ++k) {
-        ConfinementEntry e;
-        if (k > 1 && chance(rng, 25)) {
-            e.GoodCount = static_cast<std::int16_t>(roll(rng, 0, 3));
-            e.NeutralCount = static_cast<std::int16_t>(roll(rng, 0, 3));
-            e.EvilCount = static_cast<std::int16_t>(roll(rng, 0, 3));
-        }
-        updateEntryIdentity(e, k, monsters.records[k - 1].MonsterNumber);
-        table.entries.push_back(e);
-    }
+    table.entries = sampleEntries<ConfinementEntry>(
+        rng, monsters.records, 25, [&](ConfinementEntry& e) { rollAlignedCounts(rng, e); },
+        [](ConfinementEntry& e, std::size_t k, const MonsterRecord& m) { updateEntryIdentity(e, k, m.MonsterNumber); });
     check(writeConfinementEntries(b, table));
     save(dir / dataFileName(15), b);
 }

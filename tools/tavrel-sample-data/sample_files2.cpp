@@ -89,6 +89,19 @@ SampleSpell makeSpell(std::mt19937& rng, int n) {
     return s;
 }
 
+// The fields both versions share from Effect to Type, in the same order.
+void spellEffect(Out& o, std::mt19937& rng, const SampleSpell& s) {
+    o.i16(s.effect);
+    o.i16(s.monsters);
+    o.i16(s.groups);
+    o.i16(s.damage1);
+    o.i16(s.damage2);
+    o.i16(s.extra25);
+    for (int v : s.stats) o.i16(v);
+    o.filler(rng, 2);
+    o.i16(s.type);
+}
+
 // Tavrel I: a 150-byte header, then 75-byte slots; the item editor and the
 // customiser list spells from the first slot (position 151), the spell editor
 // from the third (position 301).
@@ -104,15 +117,7 @@ Bytes spellFileGameI(std::mt19937& rng, int spellCount) {
         o.i16(s.cls);
         o.i16(s.level);
         o.filler(rng, 4);
-        o.i16(s.effect);
-        o.i16(s.monsters);
-        o.i16(s.groups);
-        o.i16(s.damage1);
-        o.i16(s.damage2);
-        o.i16(s.extra25);
-        for (int v : s.stats) o.i16(v);
-        o.filler(rng, 2);
-        o.i16(s.type);
+        spellEffect(o, rng, s);
         o.padTo(start + 75, ' ');
     }
     return o.bytes;  // the list ends at the end of the file
@@ -135,15 +140,7 @@ Bytes spellFileGameII(std::mt19937& rng, int spellCount) {
         o.i16(s.level);
         o.i16(roll(rng, 0, 3));  // Extra 26
         o.filler(rng, 2);
-        o.i16(s.effect);
-        o.i16(s.monsters);
-        o.i16(s.groups);
-        o.i16(s.damage1);
-        o.i16(s.damage2);
-        o.i16(s.extra25);
-        for (int v : s.stats) o.i16(v);
-        o.filler(rng, 2);
-        o.i16(s.type);
+        spellEffect(o, rng, s);
         o.i16(n % 7 == 6 ? -1 : n);  // DescriptionNumber: most spells have a text
         o.filler(rng, 8);
         for (int i = 0; i < 12; ++i) o.i16(roll(rng, 0, 20));  // Extra 1..12
