@@ -109,7 +109,8 @@ Status writeEntries(Bytes& data, const std::vector<Entry>& entries, const EntryF
         Entry e = entries[k - 1];
         if (!writeLayout(data, file.position(k), e)) {
             std::string title = file.name;
-            if (!title.empty() && title[0] >= 'a' && title[0] <= 'z') title[0] = static_cast<char>(title[0] - 'a' + 'A');
+            if (!title.empty() && title[0] >= 'a' && title[0] <= 'z')
+                title[0] = static_cast<char>(title[0] - 'a' + 'A');
             return Status::failure(title + " entry " + std::to_string(k) + " lies beyond the end of the " + file.name +
                                    " file.");
         }
