@@ -62,19 +62,13 @@ Status ItemFileReader(const std::filesystem::path& path, const GameVersion& v, I
 }
 
 Status writeItems(Bytes& data, const GameVersion& v, const ItemTable& table, const Progress& progress) {
-    ByteWriter out(data);
-    for (const ItemRecord& original : table.records) {
-        if (progress) progress(static_cast<std::size_t>(original.RecordPosition), data.size());
-        ItemRecord r = original;
-        encodeItemFlags(r, v);
-        LayoutWriter io(out, static_cast<std::size_t>(r.RecordPosition));
-        layoutItem(io, r, v);
-        if (!io.ok())
-            return Status::failure("The item at position " + std::to_string(r.RecordPosition) +
-                                   " lies beyond the end of the item file.");
-    }
-    if (progress) progress(data.size(), data.size());
-    return Status::success();
+    return writeRecordList(
+        data, table.records, "item",
+        [&](LayoutWriter& io, ItemRecord& r) {
+            encodeItemFlags(r, v);
+            layoutItem(io, r, v);
+        },
+        progress);
 }
 
 Status ItemFileWriter(const std::filesystem::path& path, const GameVersion& v, const ItemTable& table,

@@ -67,19 +67,13 @@ Status LoadMonsters(const std::filesystem::path& path, const GameVersion& v, Mon
 }
 
 Status writeMonsters(Bytes& data, const GameVersion& v, const MonsterTable& table, const Progress& progress) {
-    for (const MonsterRecord& original : table.records) {
-        if (progress) progress(static_cast<std::size_t>(original.RecordPosition), data.size());
-        MonsterRecord r = original;
-        if (v.isGameI()) encodeMonsterFlags(r);
-        ByteWriter out(data);
-        LayoutWriter io(out, static_cast<std::size_t>(r.RecordPosition));
-        layoutMonster(io, r, v);
-        if (!io.ok())
-            return Status::failure("The monster at position " + std::to_string(r.RecordPosition) +
-                                   " lies beyond the end of the monster file.");
-    }
-    if (progress) progress(data.size(), data.size());
-    return Status::success();
+    return writeRecordList(
+        data, table.records, "monster",
+        [&](LayoutWriter& io, MonsterRecord& r) {
+            if (v.isGameI()) encodeMonsterFlags(r);
+            layoutMonster(io, r, v);
+        },
+        progress);
 }
 
 Status SaveMonsters(const std::filesystem::path& path, const GameVersion& v, const MonsterTable& table,

@@ -72,6 +72,27 @@ void readRecordList(const ByteReader& src, const GameVersion& v, const RecordLis
     if (progress) progress(src.size(), src.size());
 }
 
+// Writes the fields of every record at its RecordPosition: write(io, r) gets a
+// copy of the record to ready (its flag words, say) and lay out. A record beyond
+// the end of the data fails, named by `what`: "The item at position 401 lies
+// beyond the end of the item file." Progress goes by position.
+template <class Record, class Write>
+Status writeRecordList(Bytes& data, const std::vector<Record>& records, const std::string& what, Write&& write,
+                       const Progress& progress = {}) {
+    ByteWriter out(data);
+    for (const Record& original : records) {
+        if (progress) progress(static_cast<std::size_t>(original.RecordPosition), data.size());
+        Record r = original;
+        LayoutWriter io(out, static_cast<std::size_t>(r.RecordPosition));
+        write(io, r);
+        if (!io.ok())
+            return Status::failure("The " + what + " at position " + std::to_string(r.RecordPosition) +
+                                   " lies beyond the end of the " + what + " file.");
+    }
+    if (progress) progress(data.size(), data.size());
+    return Status::success();
+}
+
 // An entry file: entry k (1-based) at firstEntry + entrySize * (k - 1), its
 // fields declared by layout(io, entry).
 struct EntryFile {
