@@ -1,5 +1,6 @@
 #include "json_walker.h"
 
+#include "fields/widths.h"
 #include "formats/text.h"
 
 #include <charconv>
@@ -8,41 +9,16 @@
 
 namespace tavrel::data {
 
-std::string moneyText(Money64 m) {
-    const bool negative = m.raw < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(m.raw) : static_cast<std::uint64_t>(m.raw);
-    std::string out = (negative ? "-" : "") + std::to_string(magnitude / 10000);
-    if (std::uint64_t frac = magnitude % 10000) {
-        std::string digits = std::to_string(frac);
-        digits.insert(0, 4 - digits.size(), '0');
-        digits.erase(digits.find_last_not_of('0') + 1);
-        out += "." + digits;
-    }
-    return out;
-}
+std::string moneyText(Money64 m) { return fields::toText(m); }
 
 std::optional<Money64> parseMoney(const std::string& text) {
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative) ++i;
-    std::uint64_t whole = 0, frac = 0;
-    std::size_t wholeDigits = 0, fracDigits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++wholeDigits) {
-        if (whole > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) return std::nullopt;
-        whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
-    }
-    if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++fracDigits) {
-            if (fracDigits == 4) return std::nullopt;
-            frac = frac * 10 + static_cast<std::uint64_t>(text[i] - '0');
-        }
-    }
-    if (i != text.size() || wholeDigits + fracDigits == 0) return std::nullopt;
-    for (std::size_t d = fracDigits; d < 4; ++d) frac *= 10;
-    const std::uint64_t limit = negative ? std::uint64_t(1) << 63 : (std::uint64_t(1) << 63) - 1;
-    if (whole > (limit - frac) / 10000) return std::nullopt;
-    const std::uint64_t magnitude = whole * 10000 + frac;
-    return Money64{negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude)};
+    // The box rounds to four decimals; a JSON edit with more is refused instead,
+    // so a script never stores something other than what it wrote.
+    const auto point = text.find('.');
+    if (point != std::string::npos && text.size() - point - 1 > 4) return std::nullopt;
+    const fields::Conversion c = fields::convert(std::string_view(text), Width::Money64);
+    if (!c) return std::nullopt;
+    return std::get<Money64>(c.value);
 }
 
 Json floatJson(float f) {
