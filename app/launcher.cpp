@@ -15,6 +15,8 @@ std::vector<EditorLaunch>& editorLaunches() {
         {QStringLiteral("CustomiserButton"), {5, 3, 2}, {19, 20, 31}, kDataFileMissing, 0, {}},
         {QStringLiteral("ConverterButton"), {4}, {}, kCharacterFileMissing, 0, {}},
     };
+    static const bool registered = (registerEditorWindows(launches), true);
+    (void)registered;
     return launches;
 }
 

@@ -31,4 +31,8 @@ inline const QString kCharacterFileMissing =
 // window is added here by giving its entry an `open`.
 std::vector<EditorLaunch>& editorLaunches();
 
+// Gives the entries of the editor windows that are built their `open`. Defined
+// by the editors' library; the shell names no editor.
+void registerEditorWindows(std::vector<EditorLaunch>& launches);
+
 }  // namespace tavrel::app

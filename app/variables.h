@@ -2,6 +2,8 @@
 // use, the first record positions, the progress counters and the in-memory tables.
 #pragma once
 
+#include "formats/monsters.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -20,6 +22,7 @@ inline const QString kNoDirectory = QStringLiteral("None");
 // here as one member, e.g. `tavrel::MonsterTable MonsterTable;`; nothing else has
 // to change for it to be emptied.
 struct Tables {
+    tavrel::MonsterTable MonsterTable;
     // The transfer window's names of the source and destination slots (30 raw
     // bytes each), index 0 standing for slot 1.
     std::vector<std::string> SourceCharacterNames;

@@ -176,13 +176,20 @@ TEST_F(TitleScreenTest, EachEditorButtonTestsItsFilesAndNamesWhatIsMissing) {
         for (int n : c.present) writeDataFiles(game.path(), {n});
         variables() = Variables{};
         auto frame = start(c.version, dir(game), dir(game));
+        // The windows are replaced by a counter: only the file tests are looked at here.
+        int opened = 0;
+        for (EditorLaunch& l : editorLaunches())
+            l.open = [&opened]() -> ChildWindow* {
+                ++opened;
+                return nullptr;
+            };
 
         const QStringList boxes = answerMessageBoxes([&] { button(*frame, c.button)->click(); });
         if (c.message.isEmpty())
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
         else
             EXPECT_EQ(boxes, QStringList{c.message});
-        // No editor window exists yet, so nothing opens and the title screen stays usable.
+        EXPECT_EQ(opened, c.message.isEmpty() ? 1 : 0);
         EXPECT_TRUE(frame->titleScreen()->isEnabled());
         EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1);
     }
@@ -204,6 +211,7 @@ TEST_F(TitleScreenTest, DataFilesAreFoundWhateverTheCaseOfTheirNames) {
     writeBytes(dirWithCapitals / "TDATA5.TVL", {1});
     writeBytes(dirWithCapitals / "Tdata3.Tvl", {1});
     auto frame = start(2, "None", QString::fromStdString(dirWithCapitals.string()));
+    for (EditorLaunch& l : editorLaunches()) l.open = [] { return static_cast<ChildWindow*>(nullptr); };
     EXPECT_TRUE(answerMessageBoxes([&] { button(*frame, "MonsterEditorButton")->click(); }).isEmpty());
     EXPECT_EQ(answerMessageBoxes([&] { button(*frame, "ItemEditorButton")->click(); }), QStringList{kDataMissing});
 }

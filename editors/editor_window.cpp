@@ -1,0 +1,178 @@
+#include "editors/editor_window.h"
+
+#include "app/messages.h"
+#include "app/progress_form.h"
+#include "app/variables.h"
+#include "app/version.h"
+#include "fields/qt/numeric_field.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace tavrel::editors {
+
+// --- ProgressScope ---------------------------------------------------------------------
+
+ProgressScope::ProgressScope(qint64 total) : total_(total) {
+    if (QMdiArea* area = EditorWindow::frameArea()) form_ = app::ProgressForm::showIn(area);
+    setTotal(total);
+}
+
+ProgressScope::~ProgressScope() {
+    if (form_) form_->close();
+}
+
+void ProgressScope::setTotal(qint64 total) {
+    total_ = total;
+    app::variables().ProgressTotal = static_cast<qint32>(std::clamp<qint64>(total, 0, INT32_MAX));
+}
+
+void ProgressScope::show(qint64 done) {
+    app::Variables& v = app::variables();
+    const qint32 capped = static_cast<qint32>(std::clamp<qint64>(done, 0, v.ProgressTotal));
+    v.ProgressDone = capped;
+    if (!form_) return;
+    // Repainting costs far more than reading a record: the window is redrawn
+    // only when its text changes.
+    const QString text = app::ProgressForm::progressText(v.ProgressTotal, capped);
+    if (text == shown_) return;
+    shown_ = text;
+    form_->showProgress(capped);
+}
+
+tavrel::Progress ProgressScope::reporter(qint64 offset) {
+    return [this, offset](std::size_t done, std::size_t total) {
+        if (total_ == 0) setTotal(static_cast<qint64>(total));
+        show(offset + static_cast<qint64>(done));
+    };
+}
+
+// --- EditorWindow ----------------------------------------------------------------------
+
+EditorWindow::EditorWindow(const QString& className, const QString& caption) {
+    setObjectName(className);
+    setWindowTitle(caption);
+    // The directory in use is that of the game version being edited.
+    app::setDataDirectoryForEditor();
+}
+
+QMdiArea* EditorWindow::frameArea() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* frame = qobject_cast<QMainWindow*>(w);
+        if (!frame || !frame->isVisible()) continue;
+        if (auto* area = qobject_cast<QMdiArea*>(frame->centralWidget())) return area;
+    }
+    return nullptr;
+}
+
+bool EditorWindow::load(bool opening) {
+    warnings_.clear();
+    const bool ok = readFiles(opening);
+    if (!warnings_.empty()) {
+        QString text = QStringLiteral("Part of a file could not be read; it is shown as far as it could be read, "
+                                      "and what could not be read is left as it is in the file:\n");
+        for (const std::string& w : warnings_) text += QStringLiteral("\n") + QString::fromLocal8Bit(w);
+        message(text, QMessageBox::Warning);
+        warnings_.clear();
+    }
+    return ok;
+}
+
+void EditorWindow::makeStandardButtons(QWidget* parent) {
+    auto make = [parent](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    SaveButton = make("SaveButton", "&Save");
+    CloseButton = make("CloseButton", "&Close");
+    RevertButton = make("RevertButton", "&Re-load");
+    connect(SaveButton, &QPushButton::clicked, this, &EditorWindow::SaveButton_Click);
+    connect(CloseButton, &QPushButton::clicked, this, &EditorWindow::CloseButton_Click);
+    connect(RevertButton, &QPushButton::clicked, this, &EditorWindow::RevertButton_Click);
+    setSaveEnabled(false);
+}
+
+QLabel* EditorWindow::titleLabel(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QStringLiteral("TitleLabel"));
+    QFont f = l->font();
+    f.setPointSize(f.pointSize() + 8);
+    f.setBold(true);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+void EditorWindow::setSaveEnabled(bool enabled) {
+    if (SaveButton) SaveButton->setEnabled(enabled);
+    if (RevertButton) RevertButton->setEnabled(enabled);
+}
+
+void EditorWindow::SaveButton_Click() {
+    // A value typed into a box and not yet committed belongs to the save.
+    fields::NumericField::commitFocused();
+    const QString question = saveQuestion();
+    if (!question.isEmpty() && !ask(question)) return;
+    ProgressScope progress;
+    const Status status = writeFiles(progress);
+    if (status)
+        message(savedMessage());
+    else
+        fileFailure(QStringLiteral("Nothing was saved"), status);
+}
+
+void EditorWindow::RevertButton_Click() {
+    clearFields();
+    load(false);
+}
+
+void EditorWindow::CloseButton_Click() { close(); }
+
+tavrel::GameVersion EditorWindow::gameVersion() {
+    const app::Variables& v = app::variables();
+    return tavrel::GameVersion{v.GameVersion, v.GameIIVersion};
+}
+
+bool EditorWindow::isGameI() { return app::variables().GameVersion == 1; }
+
+std::filesystem::path EditorWindow::dataFile(int number) { return dataFile(dataFileName(number)); }
+
+std::filesystem::path EditorWindow::dataFile(const std::string& name) {
+    return dataFilePath(app::dataDirectoryPath(), name);
+}
+
+QString EditorWindow::fileText(const std::filesystem::path& path) { return app::fromPath(path); }
+
+QWidget* EditorWindow::messageParent() {
+    if (isVisible()) return this;
+    if (QMdiArea* area = frameArea()) return area->window();
+    return nullptr;
+}
+
+void EditorWindow::message(const QString& text, QMessageBox::Icon icon) {
+    app::showMessage(messageParent(), text, icon);
+}
+
+bool EditorWindow::ask(const QString& question) {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(tavrel::kProgramTitle), question,
+                    QMessageBox::Yes | QMessageBox::No, messageParent());
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void EditorWindow::addWarnings(const tavrel::ReadWarnings& warnings) {
+    for (const ReadWarning& w : warnings) warnings_.push_back(w.text());
+}
+
+void EditorWindow::fileFailure(const QString& what, const tavrel::Status& status) {
+    message(what + QStringLiteral(".\n\n") + QString::fromLocal8Bit(status.message), QMessageBox::Warning);
+}
+
+}  // namespace tavrel::editors

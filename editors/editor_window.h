@@ -1,0 +1,157 @@
+// The pattern every editor window follows, written once.
+//
+// An editor window derives from EditorWindow and gives only what is its own:
+// its pages, the table of its numeric boxes, its show function and its actions,
+// plus four hooks:
+//
+//     bool readFiles(bool opening);              // fill the tables and lists
+//     Status writeFiles(ProgressScope& progress); // write the tables
+//     void clearFields();                        // what Re-load empties first
+//     QString savedMessage() const;              // "Monsters have been saved!"
+//     QString saveQuestion() const;              // optional Yes/No before a save
+//
+// The base gives the rest: the window's class name and caption, the directory
+// in use and the data file paths (found without regard to letter case), the
+// progress window around a read or a write, the Save question, writer and
+// confirmation or failure message (a failure names the file and the reason and
+// keeps every edit in memory), Re-load without a new backup, Close (the title
+// screen enables itself again when the window closes), and one message box for
+// the warnings of a damaged file after each read. The launcher makes the
+// backup before the window is built; a window makes none of its own.
+//
+// A window registers itself in its directory's CMakeLists.txt with
+// tavrel_add_editor(registerXEditor ...) and defines
+//
+//     void registerXEditor(std::vector<app::EditorLaunch>& launches) {
+//         EditorWindow::registerFor<XEditor>(launches, "XEditorButton");
+//     }
+//
+// Its constructor builds its controls, calls setContent() and
+// makeStandardButtons(); EditorWindow::open<XEditor>() then runs the first read.
+#pragma once
+
+#include "app/child_window.h"
+#include "app/launcher.h"
+#include "formats/files.h"
+#include "formats/read_warning.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class QMdiArea;
+class QPushButton;
+class QLabel;
+
+namespace tavrel::app {
+class ProgressForm;
+}
+
+namespace tavrel::editors {
+
+// The progress window for one read or write. It opens when made (when the main
+// frame is there) and closes when destroyed. The text is the whole percentage of
+// done of the total; a reader's or writer's Progress is made with reporter().
+class ProgressScope {
+public:
+    // total 0: the total is the one the reader or writer reports.
+    explicit ProgressScope(qint64 total = 0);
+    ~ProgressScope();
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+    void setTotal(qint64 total);
+    // Shows `done` (capped at the total).
+    void show(qint64 done);
+    // A Progress for a reader or writer whose positions count from `offset` in
+    // this scope's total.
+    tavrel::Progress reporter(qint64 offset = 0);
+
+private:
+    QPointer<app::ProgressForm> form_;
+    qint64 total_ = 0;
+    QString shown_;
+};
+
+class EditorWindow : public app::ChildWindow {
+    Q_OBJECT
+public:
+    // Builds a window of type W and runs its first read. nullptr when a file
+    // could not be read at all; the window has said why.
+    template <class W>
+    static app::ChildWindow* open() {
+        auto* window = new W;
+        if (!window->load(true)) {
+            delete window;
+            return nullptr;
+        }
+        return window;
+    }
+    // Gives the title screen's button `button` the window W.
+    template <class W>
+    static void registerFor(std::vector<app::EditorLaunch>& launches, const QString& button) {
+        for (app::EditorLaunch& l : launches)
+            if (l.button == button) l.open = [] { return open<W>(); };
+    }
+
+    // Runs a read of the window's files: clears the warnings, reads, and shows
+    // the warnings of a damaged file in one message box. False when a file could
+    // not be read at all.
+    bool load(bool opening);
+
+    QPushButton* SaveButton = nullptr;
+    QPushButton* CloseButton = nullptr;
+    QPushButton* RevertButton = nullptr;
+
+    // The main frame's window area, where the progress window and messages go.
+    static QMdiArea* frameArea();
+
+public slots:
+    void SaveButton_Click();
+    void RevertButton_Click();
+    void CloseButton_Click();
+
+protected:
+    EditorWindow(const QString& className, const QString& caption);
+
+    virtual bool readFiles(bool opening) = 0;
+    virtual tavrel::Status writeFiles(ProgressScope& progress) = 0;
+    virtual void clearFields() = 0;
+    virtual QString savedMessage() const = 0;
+    virtual QString saveQuestion() const { return {}; }
+
+    // The three buttons "&Save", "&Close" and "&Re-load", made once and wired
+    // to the pattern's handlers. Save and Re-load start disabled.
+    void makeStandardButtons(QWidget* parent);
+    // The large title at the top of a window.
+    static QLabel* titleLabel(const QString& text, QWidget* parent);
+
+    // Save and Re-load together (enabled once a record is picked).
+    void setSaveEnabled(bool enabled);
+
+    // --- files -----------------------------------------------------------------------
+    static tavrel::GameVersion gameVersion();
+    static bool isGameI();
+    // tdataN.tvl in the directory in use (found without regard to letter case).
+    static std::filesystem::path dataFile(int number);
+    static std::filesystem::path dataFile(const std::string& name);
+    static QString fileText(const std::filesystem::path& path);
+
+    // --- messages ----------------------------------------------------------------------
+    QWidget* messageParent();
+    void message(const QString& text, QMessageBox::Icon icon = QMessageBox::Information);
+    bool ask(const QString& question);
+    // A reader's warnings, shown together after the read.
+    void addWarnings(const tavrel::ReadWarnings& warnings);
+    // A file that could not be read or written: says so with the reason.
+    void fileFailure(const QString& what, const tavrel::Status& status);
+
+private:
+    std::vector<std::string> warnings_;
+};
+
+}  // namespace tavrel::editors
