@@ -208,6 +208,7 @@ void MonsterEditor::buildPages() {
 
     auto row = [](std::initializer_list<QWidget*> widgets) {
         auto* h = new QHBoxLayout;
+        h->setSpacing(6);
         for (QWidget* w : widgets) h->addWidget(w);
         h->addStretch();
         return h;
@@ -218,7 +219,7 @@ void MonsterEditor::buildPages() {
     g->addWidget(label(QStringLiteral("Type:"), general), r, 0);
     g->addWidget(TypeLabel, r, 1);
     g->addWidget(label(QStringLiteral("Size:"), general), r, 2, Qt::AlignRight);
-    g->addWidget(SizeLabel, r++, 3);
+    g->addWidget(SizeLabel, r++, 3, Qt::AlignLeft);
     g->addLayout(row({label(QStringLiteral("Usually seen as a part of"), general, GroupsText), GroupsText,
                       label(QStringLiteral("groups of monsters"), general)}),
                  r++, 0, 1, 4);
@@ -299,7 +300,7 @@ void MonsterEditor::buildPages() {
     ItemSelect->setObjectName(QStringLiteral("ItemSelect"));
     ItemSelect->setRange(1, kSlots);
     ItemSelect->setPageStep(1);
-    ItemSelect->setMinimumWidth(160);
+    ItemSelect->setMinimumSize(220, 20);
     // A click on the bar commits the box being typed in first.
     ItemSelect->setFocusPolicy(Qt::StrongFocus);
     for (int i = 0; i < 2; ++i) {
