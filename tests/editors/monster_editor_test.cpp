@@ -94,6 +94,10 @@ TEST_F(MonsterEditorTest, OneEditGoesFromTheTitleScreenToTheFileAndBack) {
         EXPECT_NEAR(e->x() + e->width() / 2, area.width() / 2, 2);
         EXPECT_EQ(readBytes(install_ / "tdata5.bak"), built_.bytes);
         EXPECT_EQ(frame_->findChildren<app::ProgressForm*>().size(), 0);
+        // The opening's progress counts the monster file, 360 more, and the item file.
+        const auto itemLength = static_cast<qint32>(fs::file_size(gameFile("tdata3.tvl")));
+        EXPECT_EQ(app::variables().ProgressTotal, qint32(built_.bytes.size()) + 360 + itemLength);
+        EXPECT_EQ(app::variables().ProgressDone, qint32(built_.bytes.size()) + itemLength);
 
         EXPECT_EQ(listTexts(e), (QStringList{"ape", "Bat", "zombie"}));
         EXPECT_EQ(e->SelectedMonster, 0);
@@ -119,6 +123,8 @@ TEST_F(MonsterEditorTest, OneEditGoesFromTheTitleScreenToTheFileAndBack) {
         const Bytes after = readBytes(gameFile("tdata5.tvl"));
         EXPECT_EQ(differingPositions(built_.bytes, after), (std::vector<std::size_t>{at(1, 6), at(1, 7)}));
         EXPECT_EQ(fileValue(at(1, 6)), 5000);
+        EXPECT_EQ(app::variables().ProgressTotal, qint32(built_.bytes.size()));  // a save counts the file
+        EXPECT_EQ(app::variables().ProgressDone, qint32(built_.bytes.size()));
 
         click(e->CloseButton);
         EXPECT_EQ(window<MonsterEditor>(), nullptr);
@@ -397,6 +403,7 @@ TEST_F(MonsterEditorTest, NoAtTheQuestionLeavesTheFileAndReloadDropsTheEdits) {
     writeBytes(install_ / "tdata5.bak", {1, 2, 3});
     EXPECT_TRUE(click(e->RevertButton).isEmpty());
     EXPECT_EQ(readBytes(install_ / "tdata5.bak"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(app::variables().ProgressTotal, qint32(built_.bytes.size()) + 360) << "a reload reads no item names";
     EXPECT_EQ(e->SelectedMonster, 0);
     EXPECT_TRUE(e->HitsText->text().isEmpty());
     EXPECT_TRUE(e->NameText->text().isEmpty());
@@ -409,6 +416,23 @@ TEST_F(MonsterEditorTest, NoAtTheQuestionLeavesTheFileAndReloadDropsTheEdits) {
     EXPECT_EQ(e->ItemText->count(), 5);
     pick(e->ListofMonsters, 2);
     EXPECT_EQ(e->HitsText->text(), "8");
+}
+
+// The data files are found whatever the letter case of their names.
+TEST_F(MonsterEditorTest, FilesAreFoundWhateverTheCaseOfTheirNames) {
+    writeBytes(gameFile("TDATA5.TVL"), monsterFile(2, 1, threeMonsters()).bytes);
+    writeBytes(gameFile("Tdata3.Tvl"), itemFile(2, 1, kItems));
+    writeBytes(gameFile("TDATA19.tvl"), descriptionFile({"one", "two"}));
+    start(2);
+    EXPECT_TRUE(press(QStringLiteral("MonsterEditorButton")).isEmpty());
+    auto* e = window<MonsterEditor>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->ItemText->count(), 5);
+    pick(e->ListofMonsters, 1);
+    EXPECT_EQ(e->DescriptionLabel->toPlainText(), "two");
+    EXPECT_EQ(e->ItemText->currentText(), "<none>");
+    e->ItemSelect->setValue(2);
+    EXPECT_EQ(e->ItemText->currentText(), "Copy of Seven");
 }
 
 // A save that cannot be made says which file and why, and keeps the edits so
