@@ -125,7 +125,9 @@ void EditorWindow::SaveButton_Click() {
     if (status)
         message(savedMessage());
     else
-        fileFailure(QStringLiteral("Nothing was saved"), status);
+        fileFailure(QStringLiteral("Nothing was saved; your changes are still here, so you can save again "
+                                   "once this is put right"),
+                    status);
 }
 
 void EditorWindow::RevertButton_Click() {
