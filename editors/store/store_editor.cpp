@@ -66,6 +66,9 @@ StoreEditor::StoreEditor() : EditorWindow(QStringLiteral("StoreEditor"), QString
         g->addWidget(box, 3, i, Qt::AlignLeft);
         *boxes[i] = box;
     }
+    // Four columns of one width, whatever their captions.
+    const int column = nameLabel->fontMetrics().horizontalAdvance(QStringLiteral("Unaligned:")) + 8;
+    for (int i = 0; i < 4; ++i) g->setColumnMinimumWidth(i, column);
     NoEntryLabel = new QLabel(fieldsBox);
     NoEntryLabel->setObjectName(QStringLiteral("NoEntryLabel"));
     NoEntryLabel->setWordWrap(true);
