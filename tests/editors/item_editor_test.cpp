@@ -219,6 +219,11 @@ TEST_F(ItemEditorTest, AnEditOnEachPageIsSavedAtItsOffset) {
         EXPECT_EQ(e->Label1->text(), "Item Editor");
         EXPECT_FALSE(frame_->titleScreen()->isEnabled());
         EXPECT_EQ(readBytes(install_ / "tdata3.bak"), built_.bytes);
+        // The opening's progress counts both files and 500 more; the spell names end it.
+        const auto itemLength = static_cast<qint32>(built_.bytes.size());
+        const auto spellLength = static_cast<qint32>(fs::file_size(gameFile("tdata2.tvl")));
+        EXPECT_EQ(app::variables().ProgressTotal, itemLength + spellLength + 500);
+        EXPECT_EQ(app::variables().ProgressDone, itemLength + spellLength);
         EXPECT_EQ(listTexts(e), (QStringList{"Placeholder", "Long Sword", "Odd Ring"}));
         EXPECT_EQ(e->SpellName->count(), 4);
         EXPECT_EQ(e->SpellName->itemText(0), "<none>");
@@ -248,6 +253,9 @@ TEST_F(ItemEditorTest, AnEditOnEachPageIsSavedAtItsOffset) {
         EXPECT_EQ(record(2).AllowedGuilds[2], 1);
 
         EXPECT_EQ(click(e->SaveButton, QMessageBox::Yes), (QStringList{kQuestion, kSaved}));
+        // The save's progress counts the item file, and ends at 100%.
+        EXPECT_EQ(app::variables().ProgressTotal, itemLength);
+        EXPECT_EQ(app::variables().ProgressDone, itemLength);
         const ItemOffsets o(game);
         Bytes expected = built_.bytes;
         put16(expected, at(2, o.attack), -5);
