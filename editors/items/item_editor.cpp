@@ -228,6 +228,7 @@ void ItemEditor::buildPages() {
     constexpr int kGuildRows = 6;
     for (int col = 0; col < 2; ++col) {
         auto* heading = new QLabel(QStringLiteral("Level"), guilds);
+        heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);  // over the right-aligned levels
         gg->addWidget(heading, 0, 3 * col + 1);
     }
     for (int i = 0; i < 12; ++i) {
