@@ -2,7 +2,9 @@
 // use, the first record positions, the progress counters and the in-memory tables.
 #pragma once
 
+#include "formats/items.h"
 #include "formats/monsters.h"
+#include "formats/store.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -23,6 +25,8 @@ inline const QString kNoDirectory = QStringLiteral("None");
 // to change for it to be emptied.
 struct Tables {
     tavrel::MonsterTable MonsterTable;
+    tavrel::ItemTable ItemTable;
+    tavrel::StoreTable StoreTable;
     // The transfer window's names of the source and destination slots (30 raw
     // bytes each), index 0 standing for slot 1.
     std::vector<std::string> SourceCharacterNames;

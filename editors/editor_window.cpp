@@ -84,19 +84,19 @@ bool EditorWindow::load(bool opening) {
     return ok;
 }
 
-void EditorWindow::makeStandardButtons(QWidget* parent) {
+void EditorWindow::makeStandardButtons(QWidget* parent, const StandardButtons& names) {
     auto make = [parent](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromLatin1(caption), parent);
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    SaveButton = make("SaveButton", "&Save");
-    CloseButton = make("CloseButton", "&Close");
-    RevertButton = make("RevertButton", "&Re-load");
+    SaveButton = make(names.save, "&Save");
+    CloseButton = make(names.close, "&Close");
+    RevertButton = make(names.reload, "&Re-load");
     connect(SaveButton, &QPushButton::clicked, this, &EditorWindow::SaveButton_Click);
     connect(CloseButton, &QPushButton::clicked, this, &EditorWindow::CloseButton_Click);
     connect(RevertButton, &QPushButton::clicked, this, &EditorWindow::RevertButton_Click);
-    setSaveEnabled(false);
+    setSaveEnabled(names.enabledAtStart);
 }
 
 QLabel* EditorWindow::titleLabel(const QString& text, QWidget* parent) {
@@ -122,12 +122,14 @@ void EditorWindow::SaveButton_Click() {
     if (!question.isEmpty() && !ask(question)) return;
     ProgressScope progress;
     const Status status = writeFiles(progress);
-    if (status)
-        message(savedMessage());
-    else
+    if (status) {
+        // Some windows confirm nothing after a save.
+        if (const QString saved = savedMessage(); !saved.isEmpty()) message(saved);
+    } else {
         fileFailure(QStringLiteral("Nothing was saved; your changes are still here, so you can save again "
                                    "once this is put right"),
                     status);
+    }
 }
 
 void EditorWindow::RevertButton_Click() {

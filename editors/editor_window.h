@@ -7,7 +7,7 @@
 //     bool readFiles(bool opening);              // fill the tables and lists
 //     Status writeFiles(ProgressScope& progress); // write the tables
 //     void clearFields();                        // what Re-load empties first
-//     QString savedMessage() const;              // "Monsters have been saved!"
+//     QString savedMessage() const;              // "Monsters have been saved!" (empty: none)
 //     QString saveQuestion() const;              // optional Yes/No before a save
 //
 // The base gives the rest: the window's class name and caption, the directory
@@ -124,9 +124,19 @@ protected:
     virtual QString savedMessage() const = 0;
     virtual QString saveQuestion() const { return {}; }
 
+    // The object names of the three standard buttons, and whether Save and
+    // Re-load wait for a record to be picked.
+    struct StandardButtons {
+        const char* save = "SaveButton";
+        const char* close = "CloseButton";
+        const char* reload = "RevertButton";
+        bool enabledAtStart = false;
+    };
     // The three buttons "&Save", "&Close" and "&Re-load", made once and wired
-    // to the pattern's handlers. Save and Re-load start disabled.
-    void makeStandardButtons(QWidget* parent);
+    // to the pattern's handlers. Save and Re-load start disabled unless
+    // `names.enabledAtStart`.
+    void makeStandardButtons(QWidget* parent) { makeStandardButtons(parent, StandardButtons{}); }
+    void makeStandardButtons(QWidget* parent, const StandardButtons& names);
     // The large title at the top of a window.
     static QLabel* titleLabel(const QString& text, QWidget* parent);
 

@@ -65,9 +65,11 @@ NumericFieldRule& NumericFieldRule::onLeave(std::vector<BoundTest> tests) {
     leaveTests_ = std::move(tests);
     return *this;
 }
-NumericFieldRule& NumericFieldRule::conditional(std::function<bool()> active, std::string emptyText) {
+NumericFieldRule& NumericFieldRule::conditional(std::function<bool()> active, std::string emptyText,
+                                                std::function<void()> inactiveCommit) {
     active_ = std::move(active);
     emptyText_ = std::move(emptyText);
+    inactiveCommit_ = std::move(inactiveCommit);
     return *this;
 }
 NumericFieldRule& NumericFieldRule::mirrored(Target other) {
@@ -168,7 +170,9 @@ FieldOutcome NumericFieldRule::commit(FieldEvent path, std::string_view text, co
     if (!versionKnown()) return finish();
     if (active_ && !active_()) {
         out.text = emptyText_;
-        return finish();
+        finish();
+        if (inactiveCommit_) inactiveCommit_();
+        return out;
     }
     if (!target_.get || !target_.get()) return finish();  // no record is current: nothing to store into
 

@@ -158,8 +158,11 @@ public:
     NumericFieldRule& onEnter(std::vector<BoundTest> tests);
     NumericFieldRule& onLeave(std::vector<BoundTest> tests);
     // A box that holds a value only while `active` says so; otherwise the commit
-    // sets `emptyText` and stores nothing, and Escape does nothing.
-    NumericFieldRule& conditional(std::function<bool()> active, std::string emptyText = {});
+    // sets `emptyText` and stores nothing (then runs `inactiveCommit`, when given,
+    // an editor step that makes the record agree with the emptied box), and
+    // Escape does nothing.
+    NumericFieldRule& conditional(std::function<bool()> active, std::string emptyText = {},
+                                  std::function<void()> inactiveCommit = {});
     // Two boxes showing one value: the commit stores into this box's target and
     // `other`, and gives the other box the same text; a text that is not a number
     // restores both boxes from the record and the commit goes on with the restored
@@ -209,6 +212,7 @@ private:
     std::optional<std::vector<BoundTest>> leaveTests_;
     std::function<bool()> active_;
     std::string emptyText_;
+    std::function<void()> inactiveCommit_;
     std::optional<Target> mirror_;
     std::int64_t offset_ = 0;
     std::function<void()> afterStore_;

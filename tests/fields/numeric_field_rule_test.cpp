@@ -255,9 +255,13 @@ TEST_F(RuleTest, ConditionalBoxHoldsAValueOnlyWhileItsChoiceIsMade) {
     EXPECT_EQ(rec.hits, 45);
 
     NumericFieldRule zero(fields(&Rec::hits));
-    zero.bounds(0, 999).conditional([&] { return chosen; }, "0");
+    int inactiveCommits = 0;
+    zero.bounds(0, 999).conditional([&] { return chosen; }, "0", [&] { ++inactiveCommits; });
     EXPECT_EQ(zero.enter("12").text, "0");
     EXPECT_EQ(rec.hits, 45);
+    EXPECT_EQ(inactiveCommits, 1);
+    zero.escape("12");
+    EXPECT_EQ(inactiveCommits, 1) << "only a commit runs the step";
 
     chosen = true;
     EXPECT_EQ(rule.leave("6000").text, "5000");
@@ -265,6 +269,8 @@ TEST_F(RuleTest, ConditionalBoxHoldsAValueOnlyWhileItsChoiceIsMade) {
     EXPECT_EQ(rule.escape("1").text, "5000");
     EXPECT_EQ(rule.leave("x").text, "5000");
     EXPECT_EQ(restores, 1);
+    EXPECT_EQ(zero.leave("7").text, "7");
+    EXPECT_EQ(inactiveCommits, 1);
 }
 
 TEST_F(RuleTest, MirroredPairKeepsBothBoxesAndBothFieldsEqual) {
