@@ -2,6 +2,7 @@
 // use, the first record positions, the progress counters and the in-memory tables.
 #pragma once
 
+#include "formats/confinement.h"
 #include "formats/monsters.h"
 
 #include <QString>
@@ -23,6 +24,7 @@ inline const QString kNoDirectory = QStringLiteral("None");
 // to change for it to be emptied.
 struct Tables {
     tavrel::MonsterTable MonsterTable;
+    tavrel::ConfinementTable ConfinementTable;
     // The transfer window's names of the source and destination slots (30 raw
     // bytes each), index 0 standing for slot 1.
     std::vector<std::string> SourceCharacterNames;

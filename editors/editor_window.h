@@ -7,8 +7,12 @@
 //     bool readFiles(bool opening);              // fill the tables and lists
 //     Status writeFiles(ProgressScope& progress); // write the tables
 //     void clearFields();                        // what Re-load empties first
-//     QString savedMessage() const;              // "Monsters have been saved!"
+//     QString savedMessage() const;              // "Monsters have been saved!" (empty: none)
 //     QString saveQuestion() const;              // optional Yes/No before a save
+//
+// A window without Save (one whose own actions write, like the character
+// transfer) makes only the Close button with makeCloseButton() and overrides
+// neither writeFiles nor savedMessage.
 //
 // The base gives the rest: the window's class name and caption, the directory
 // in use and the data file paths (found without regard to letter case), the
@@ -119,14 +123,18 @@ protected:
     EditorWindow(const QString& className, const QString& caption);
 
     virtual bool readFiles(bool opening) = 0;
-    virtual tavrel::Status writeFiles(ProgressScope& progress) = 0;
+    // A window without Save writes nothing here.
+    virtual tavrel::Status writeFiles(ProgressScope& progress);
     virtual void clearFields() = 0;
-    virtual QString savedMessage() const = 0;
+    // The confirmation after a save; none when empty.
+    virtual QString savedMessage() const { return {}; }
     virtual QString saveQuestion() const { return {}; }
 
     // The three buttons "&Save", "&Close" and "&Re-load", made once and wired
     // to the pattern's handlers. Save and Re-load start disabled.
     void makeStandardButtons(QWidget* parent);
+    // Only "&Close", for a window without Save and Re-load.
+    void makeCloseButton(QWidget* parent);
     // The large title at the top of a window.
     static QLabel* titleLabel(const QString& text, QWidget* parent);
 
@@ -143,10 +151,17 @@ protected:
 
     // --- messages ----------------------------------------------------------------------
     QWidget* messageParent();
+    // A message's text as the box shows it: each carriage return (or carriage
+    // return and line feed) a line break.
+    static QString shownText(QString text);
+    // Modal messages; carriage returns in the text break the line.
     void message(const QString& text, QMessageBox::Icon icon = QMessageBox::Information);
     bool ask(const QString& question);
     // A reader's warnings, shown together after the read.
     void addWarnings(const tavrel::ReadWarnings& warnings);
+    // Shows the warnings added since the last showing in one message box; a
+    // window that reads files outside load() calls it after such a read.
+    void showWarnings();
     // A file that could not be read or written: says so with the reason.
     void fileFailure(const QString& what, const tavrel::Status& status);
 
