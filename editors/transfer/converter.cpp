@@ -183,6 +183,8 @@ bool Converter::readNames(Side side) {
 void Converter::showStatus() {
     StatusLabel1->setText(QStringLiteral("Source File = '") + Tavrel1File + QStringLiteral("'."));
     StatusLabel2->setText(QStringLiteral("Destination File = '") + Tavrel2File + QStringLiteral("'."));
+    // A longer path takes more lines: the window grows to show them.
+    if (mdiArea()) fixSize();
 }
 
 // --- choosing files ------------------------------------------------------------------------

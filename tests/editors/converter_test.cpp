@@ -6,6 +6,7 @@
 #include "editors/transfer/converter.h"
 #include "tests/editors/editor_test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 
@@ -137,9 +138,11 @@ TEST_F(ConverterTest, CopiesASlotIntoAnotherFileChosenByTheUser) {
     const Bytes source = characterFile(kNames, 0x40);
     Converter* c = open(2, source);
     ASSERT_NE(c, nullptr);
-    // A file from elsewhere, its name in capitals.
-    fs::create_directories(game_.path() / "Other Dir");
-    const fs::path otherPath = game_.path() / "Other Dir" / "TDATA4.TVL";
+    // A file from elsewhere, deep down, its name in capitals.
+    const fs::path otherDir = game_.path() / "Other Dir" / "a directory of a rather long name" /
+                              "and another one below it, for the path to take lines";
+    fs::create_directories(otherDir);
+    const fs::path otherPath = otherDir / "TDATA4.TVL";
     const Bytes other = characterFile({"Zed", "Yan", "Xia"}, 0x90, 700);
     writeBytes(otherPath, other);
 
@@ -149,6 +152,10 @@ TEST_F(ConverterTest, CopiesASlotIntoAnotherFileChosenByTheUser) {
     EXPECT_EQ(dialogs_[0], (QStringList{"DestinationFiles", "Open Source File", "Tavrel Character Files (tdata4.tvl)"}));
     EXPECT_EQ(c->StatusLabel1->text(), "Source File = '" + native(gameFile("tdata4.tvl")) + "'.");
     EXPECT_EQ(c->StatusLabel2->text(), "Destination File = '" + native(otherPath) + "'.");
+    // The window grows for the longer path: its buttons stay inside it.
+    QApplication::processEvents();
+    EXPECT_GT(c->StatusLabel2->height(), c->StatusLabel1->height());
+    EXPECT_TRUE(c->rect().contains(c->CloseButton->mapTo(c, c->CloseButton->rect().bottomRight())));
     EXPECT_EQ(listTexts(c->TavrelIICharacterList), (QStringList{"Zed", "Yan", "Xia"}));
     EXPECT_EQ(listTexts(c->TavrelICharacterList), kSourceList);
 
