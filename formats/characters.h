@@ -164,9 +164,9 @@ Status saveCharacters(const std::filesystem::path& path, const CharacterFile& fi
 // The transfer of whole slots between character files. A slot is copied byte for
 // byte, nothing in it converted: both game versions share the layout.
 
-// The 30 name bytes of every slot of the file, slot 1 first, as far as the file
-// holds them (a name the file ends inside is filled with blanks); at most the
-// first 1000 slots, with a warning for the rest.
+// The 30 name bytes of every slot of the file, slot 1 first (a last slot that
+// the file ends inside included); at most the first 1000 slots, with a warning
+// for the rest.
 struct CharacterSlotNames {
     std::vector<std::string> names;
     ReadWarnings warnings;
