@@ -114,6 +114,8 @@ TEST_F(ConverterTest, CopiesASlotWithinOneFile) {
         pick(c->TavrelICharacterList, 2);
         EXPECT_TRUE(c->ConvertButton->isEnabled());
 
+        // A scratch copy left over from before is replaced, and removed with the new one.
+        writeBytes(install_ / "temp.tvl", {1, 2, 3});
         EXPECT_EQ(click(c->ConvertButton, QMessageBox::Yes), QStringList{kQuestion});
         EXPECT_EQ(readBytes(gameFile("tdata4.tvl")), withSlot(original, 5, original, 2));
         EXPECT_FALSE(fs::exists(install_ / "temp.tvl"));
