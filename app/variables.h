@@ -2,6 +2,7 @@
 // use, the first record positions, the progress counters and the in-memory tables.
 #pragma once
 
+#include "formats/confinement.h"
 #include "formats/items.h"
 #include "formats/monsters.h"
 #include "formats/store.h"
@@ -27,6 +28,7 @@ struct Tables {
     tavrel::MonsterTable MonsterTable;
     tavrel::ItemTable ItemTable;
     tavrel::StoreTable StoreTable;
+    tavrel::ConfinementTable ConfinementTable;
     // The transfer window's names of the source and destination slots (30 raw
     // bytes each), index 0 standing for slot 1.
     std::vector<std::string> SourceCharacterNames;

@@ -74,30 +74,43 @@ QMdiArea* EditorWindow::frameArea() {
 bool EditorWindow::load(bool opening) {
     warnings_.clear();
     const bool ok = readFiles(opening);
-    if (!warnings_.empty()) {
-        QString text = QStringLiteral("Part of a file could not be read; it is shown as far as it could be read, "
-                                      "and what could not be read is left as it is in the file:\n");
-        for (const std::string& w : warnings_) text += QStringLiteral("\n") + QString::fromLocal8Bit(w);
-        message(text, QMessageBox::Warning);
-        warnings_.clear();
-    }
+    showWarnings();
     return ok;
 }
 
+void EditorWindow::showWarnings() {
+    if (warnings_.empty()) return;
+    QString text = QStringLiteral("Part of a file could not be read; it is shown as far as it could be read, "
+                                  "and what could not be read is left as it is in the file:\n");
+    for (const std::string& w : warnings_) text += QStringLiteral("\n") + QString::fromLocal8Bit(w);
+    warnings_.clear();
+    message(text, QMessageBox::Warning);
+}
+
+namespace {
+QPushButton* standardButton(QWidget* parent, const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+}  // namespace
+
 void EditorWindow::makeStandardButtons(QWidget* parent, const StandardButtons& names) {
-    auto make = [parent](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    SaveButton = make(names.save, "&Save");
-    CloseButton = make(names.close, "&Close");
-    RevertButton = make(names.reload, "&Re-load");
-    connect(SaveButton, &QPushButton::clicked, this, &EditorWindow::SaveButton_Click);
+    SaveButton = standardButton(parent, names.save, "&Save");
+    CloseButton = standardButton(parent, names.close, "&Close");
+    RevertButton = standardButton(parent, names.reload, "&Re-load");
     connect(CloseButton, &QPushButton::clicked, this, &EditorWindow::CloseButton_Click);
+    connect(SaveButton, &QPushButton::clicked, this, &EditorWindow::SaveButton_Click);
     connect(RevertButton, &QPushButton::clicked, this, &EditorWindow::RevertButton_Click);
     setSaveEnabled(names.enabledAtStart);
 }
+
+void EditorWindow::makeCloseButton(QWidget* parent) {
+    CloseButton = standardButton(parent, "CloseButton", "&Close");
+    connect(CloseButton, &QPushButton::clicked, this, &EditorWindow::CloseButton_Click);
+}
+
+tavrel::Status EditorWindow::writeFiles(ProgressScope&) { return Status::success(); }
 
 QLabel* EditorWindow::titleLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -160,12 +173,20 @@ QWidget* EditorWindow::messageParent() {
     return nullptr;
 }
 
+QString EditorWindow::shownText(QString text) {
+    // The game's own messages break their lines with carriage returns, which a
+    // Qt label would show as blanks.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 void EditorWindow::message(const QString& text, QMessageBox::Icon icon) {
-    app::showMessage(messageParent(), text, icon);
+    app::showMessage(messageParent(), shownText(text), icon);
 }
 
 bool EditorWindow::ask(const QString& question) {
-    QMessageBox box(QMessageBox::Question, QString::fromLatin1(tavrel::kProgramTitle), question,
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(tavrel::kProgramTitle), shownText(question),
                     QMessageBox::Yes | QMessageBox::No, messageParent());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;

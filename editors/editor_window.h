@@ -10,6 +10,10 @@
 //     QString savedMessage() const;              // "Monsters have been saved!" (empty: none)
 //     QString saveQuestion() const;              // optional Yes/No before a save
 //
+// A window without Save (one whose own actions write, like the character
+// transfer) makes only the Close button with makeCloseButton() and overrides
+// neither writeFiles nor savedMessage.
+//
 // The base gives the rest: the window's class name and caption, the directory
 // in use and the data file paths (found without regard to letter case), the
 // progress window around a read or a write, the Save question, writer and
@@ -119,9 +123,11 @@ protected:
     EditorWindow(const QString& className, const QString& caption);
 
     virtual bool readFiles(bool opening) = 0;
-    virtual tavrel::Status writeFiles(ProgressScope& progress) = 0;
+    // A window without Save writes nothing here.
+    virtual tavrel::Status writeFiles(ProgressScope& progress);
     virtual void clearFields() = 0;
-    virtual QString savedMessage() const = 0;
+    // The confirmation after a save; none when empty.
+    virtual QString savedMessage() const { return {}; }
     virtual QString saveQuestion() const { return {}; }
 
     // The object names of the three standard buttons, and whether Save and
@@ -137,6 +143,8 @@ protected:
     // `names.enabledAtStart`.
     void makeStandardButtons(QWidget* parent) { makeStandardButtons(parent, StandardButtons{}); }
     void makeStandardButtons(QWidget* parent, const StandardButtons& names);
+    // Only "&Close", for a window without Save and Re-load.
+    void makeCloseButton(QWidget* parent);
     // The large title at the top of a window.
     static QLabel* titleLabel(const QString& text, QWidget* parent);
 
@@ -153,10 +161,17 @@ protected:
 
     // --- messages ----------------------------------------------------------------------
     QWidget* messageParent();
+    // A message's text as the box shows it: each carriage return (or carriage
+    // return and line feed) a line break.
+    static QString shownText(QString text);
+    // Modal messages; carriage returns in the text break the line.
     void message(const QString& text, QMessageBox::Icon icon = QMessageBox::Information);
     bool ask(const QString& question);
     // A reader's warnings, shown together after the read.
     void addWarnings(const tavrel::ReadWarnings& warnings);
+    // Shows the warnings added since the last showing in one message box; a
+    // window that reads files outside load() calls it after such a read.
+    void showWarnings();
     // A file that could not be read or written: says so with the reason.
     void fileFailure(const QString& what, const tavrel::Status& status);
 

@@ -1,5 +1,6 @@
 #include "formats/characters.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -88,6 +89,44 @@ Status writeCharacters(Bytes& data, const CharacterFile& file, const Progress& p
 
 Status saveCharacters(const std::filesystem::path& path, const CharacterFile& file, const Progress& progress) {
     return patchFile(path, [&](Bytes& data) { return writeCharacters(data, file, progress); });
+}
+
+CharacterSlotNames readCharacterSlotNames(const Bytes& data, const std::string& fileName) {
+    CharacterSlotNames out;
+    std::size_t slots = characterSlotCount(data.size());
+    if (slots > kTableCapacity) {
+        out.warnings.push_back({fileName, kFirstCharacterPosition + kCharacterSlotSize * kTableCapacity,
+                                "the file has " + std::to_string(slots) + " character slots; only the first " +
+                                    std::to_string(kTableCapacity) + " are listed"});
+        slots = kTableCapacity;
+    }
+    out.names.reserve(slots);
+    for (std::size_t n = 1; n <= slots; ++n) {
+        const std::size_t start = kFirstCharacterPosition - 1 + kCharacterSlotSize * (n - 1);
+        std::string name(kCharacterNameWidth, ' ');
+        for (std::size_t i = 0; i < kCharacterNameWidth && start + i < data.size(); ++i)
+            name[i] = static_cast<char>(data[start + i]);
+        out.names.push_back(std::move(name));
+    }
+    return out;
+}
+
+Status copyCharacterSlot(const Bytes& source, std::size_t from, Bytes& destination, std::size_t to,
+                         const std::string& sourceName, const std::string& destinationName) {
+    auto whole = [](const Bytes& data, std::size_t slot, const std::string& name) -> Status {
+        const std::size_t end = kFirstCharacterPosition - 1 + kCharacterSlotSize * slot;
+        if (slot == 0 || end > data.size())
+            return Status::failure("Character slot " + std::to_string(slot) + " does not lie whole in " + name +
+                                   ": the file ends at byte " + std::to_string(data.size()) + ", the slot at byte " +
+                                   std::to_string(end) + ".");
+        return Status::success();
+    };
+    if (Status s = whole(source, from, sourceName); !s) return s;
+    if (Status s = whole(destination, to, destinationName); !s) return s;
+    const auto first = source.begin() + static_cast<std::ptrdiff_t>(kFirstCharacterPosition - 1 + kCharacterSlotSize * (from - 1));
+    std::copy(first, first + static_cast<std::ptrdiff_t>(kCharacterSlotSize),
+              destination.begin() + static_cast<std::ptrdiff_t>(kFirstCharacterPosition - 1 + kCharacterSlotSize * (to - 1)));
+    return Status::success();
 }
 
 }  // namespace tavrel

@@ -161,4 +161,22 @@ Status writeCharacters(Bytes& data, const CharacterFile& file, const Progress& p
 // Save: writes into the file at `path` as it is now; its length never changes.
 Status saveCharacters(const std::filesystem::path& path, const CharacterFile& file, const Progress& progress = {});
 
+// The transfer of whole slots between character files. A slot is copied byte for
+// byte, nothing in it converted: both game versions share the layout.
+
+// The 30 name bytes of every slot of the file, slot 1 first (a last slot that
+// the file ends inside included); at most the first 1000 slots, with a warning
+// for the rest.
+struct CharacterSlotNames {
+    std::vector<std::string> names;
+    ReadWarnings warnings;
+};
+CharacterSlotNames readCharacterSlotNames(const Bytes& data, const std::string& fileName = "tdata4.tvl");
+
+// Copies all 2900 bytes of slot `from` (1-based) of `source` over slot `to` of
+// `destination`. Fails, changing nothing, when a slot does not lie whole in its
+// file; the file names are those the message gives.
+Status copyCharacterSlot(const Bytes& source, std::size_t from, Bytes& destination, std::size_t to,
+                         const std::string& sourceName, const std::string& destinationName);
+
 }  // namespace tavrel

@@ -250,5 +250,52 @@ TEST(CharacterFile, ShortFilesAndFilesBeyondTheTable) {
     for (std::size_t p : differingPositions(big.bytes, out)) EXPECT_LT(p, slotStart(1001));
 }
 
+// The transfer's names: every slot's 30 bytes as they are, also of a last slot
+// the file ends inside, and at most the table's 1000 slots.
+TEST(CharacterTransfer, SlotNamesAsTheFileHoldsThem) {
+    FileFixture f = characterFile(2, 9);
+    character(f, 1, "Ann", 1, 10);
+    f.text(slotStart(2), std::string(30, ' '));
+    f.text(slotStart(3), "Cut");  // 1451 bytes of slot 3 round to a third slot
+    f.bytes.resize(slotStart(3) - 1 + 1451);
+    CharacterSlotNames names = readCharacterSlotNames(f.bytes);
+    ASSERT_EQ(names.names.size(), 3u);
+    EXPECT_EQ(names.names[0], "Ann" + std::string(27, ' '));
+    EXPECT_EQ(names.names[1], std::string(30, ' '));
+    EXPECT_EQ(names.names[2].substr(0, 3), "Cut");
+    EXPECT_TRUE(names.warnings.empty());
+
+    FileFixture big = characterFile(1001, 1);
+    CharacterSlotNames many = readCharacterSlotNames(big.bytes);
+    EXPECT_EQ(many.names.size(), 1000u);
+    ASSERT_EQ(many.warnings.size(), 1u);
+    EXPECT_EQ(many.warnings[0].position, slotStart(1001));
+}
+
+// A copy takes all 2900 bytes of the slot and nothing else; a slot that does not
+// lie whole in its file stops it before anything changes.
+TEST(CharacterTransfer, CopiesAWholeSlotOrNothing) {
+    FileFixture from = characterFile(3, 1);
+    character(from, 2, "Bob", 7, 400);
+    FileFixture to(5800 + 2900 * 2 + 2000, 0x17);
+    const Bytes before = to.bytes;
+    ASSERT_TRUE(copyCharacterSlot(from.bytes, 2, to.bytes, 1, "a", "b"));
+    const std::vector<std::size_t> changed = differingPositions(before, to.bytes);
+    ASSERT_FALSE(changed.empty());
+    EXPECT_GE(changed.front(), slotStart(1));
+    EXPECT_LE(changed.back(), slotStart(2) - 1);
+    EXPECT_TRUE(std::equal(to.bytes.begin() + long(slotStart(1) - 1), to.bytes.begin() + long(slotStart(2) - 1),
+                           from.bytes.begin() + long(slotStart(2) - 1)));
+
+    // Slot 3 of `to` is counted (2000 of 2900 bytes) but not whole.
+    const Bytes kept = to.bytes;
+    const Status s = copyCharacterSlot(from.bytes, 1, to.bytes, 3, "a", "dest.tvl");
+    EXPECT_FALSE(s);
+    EXPECT_NE(s.message.find("dest.tvl"), std::string::npos) << s.message;
+    EXPECT_EQ(to.bytes, kept);
+    EXPECT_FALSE(copyCharacterSlot(from.bytes, 4, to.bytes, 1, "src.tvl", "b"));
+    EXPECT_EQ(to.bytes, kept);
+}
+
 }  // namespace
 }  // namespace tavrel
