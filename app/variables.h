@@ -2,6 +2,8 @@
 // use, the first record positions, the progress counters and the in-memory tables.
 #pragma once
 
+#include "formats/characters.h"
+#include "formats/items.h"
 #include "formats/monsters.h"
 
 #include <QString>
@@ -23,6 +25,10 @@ inline const QString kNoDirectory = QStringLiteral("None");
 // to change for it to be emptied.
 struct Tables {
     tavrel::MonsterTable MonsterTable;
+    // The character editor's characters, and its item list (name, number and
+    // charges of every item); it fills MonsterTable with its companion list.
+    tavrel::CharacterFile CharacterTable;
+    tavrel::ItemTable ItemTable;
     // The transfer window's names of the source and destination slots (30 raw
     // bytes each), index 0 standing for slot 1.
     std::vector<std::string> SourceCharacterNames;
