@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -428,6 +429,8 @@ void CharacterEditor::buildPages() {
     CharacterTabs->addTab(statistics, QStringLiteral("Statistics"));
     CharacterTabs->addTab(experience, QStringLiteral("Experience"));
     CharacterTabs->setCurrentIndex(0);
+    // Every page's tab is shown at once: the window is as wide as the seven tabs.
+    CharacterTabs->tabBar()->setUsesScrollButtons(false);
 
     // The name lists take type-ahead; their keys, wheel and leaving are handled here.
     for (QComboBox* c : {NameofItem, CompRace[0], CompRace[1], CompRace[2], CompRace[3]}) {
