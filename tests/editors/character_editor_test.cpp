@@ -170,7 +170,7 @@ protected:
         for (std::size_t i = 0; i < n; ++i) out.push_back(pos + i);
         return out;
     }
-    // The positions among `positions` whose bytes differ.
+    // Saves with Yes and returns the positions whose bytes changed since the opening.
     std::vector<std::size_t> save(CharacterEditor* e) {
         EXPECT_EQ(click(e->SaveButton, QMessageBox::Yes), (QStringList{kQuestion, kSaved}));
         return changedSinceOpening();
@@ -317,6 +317,35 @@ TEST_F(CharacterEditorTest, UndeleteNamesTheBlankSlotsInFileOrderAndSetsTheCount
     }
 }
 
+// The character shown when the slots are un-deleted shows its new name, so
+// leaving its name box cannot make it a deleted slot again.
+TEST_F(CharacterEditorTest, UndeleteShowsTheNewNameOfTheCharacterShown) {
+    CharacterEditor* e = open(1);
+    ASSERT_NE(e, nullptr);
+    pick(e->ListofCharacters, 2);
+    click(e->Undelete);
+    EXPECT_EQ(e->NameText->text(), "Undeleted Character 1");
+    EXPECT_EQ(e->ListofCharacters->currentRow(), 1);
+    const QStringList asked =
+        app::test::answerMessageBoxes([&] { typeAndLeave(e->NameText, e->NameText->text()); }, QMessageBox::No);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(record(2).Name, "Undeleted Character 1" + std::string(9, ' '));
+}
+
+// Loading counts the three files' lengths and 860; saving counts the slots.
+TEST_F(CharacterEditorTest, ProgressCountsTheFilesAndTheSlots) {
+    CharacterEditor* e = open(2);
+    ASSERT_NE(e, nullptr);
+    const auto length = [this](const char* name) { return static_cast<qint32>(fs::file_size(gameFile(name))); };
+    const qint32 total = length("tdata4.tvl") + length("tdata3.tvl") + length("tdata5.tvl") + 860;
+    EXPECT_EQ(app::variables().ProgressTotal, total);
+    EXPECT_EQ(app::variables().ProgressDone, total);
+    pick(e->ListofCharacters, 1);
+    save(e);
+    EXPECT_EQ(app::variables().ProgressTotal, 3);
+    EXPECT_EQ(app::variables().ProgressDone, 3);
+}
+
 TEST_F(CharacterEditorTest, RenamingADeletedSlotAsksFirst) {
     CharacterEditor* e = open(2);
     ASSERT_NE(e, nullptr);
@@ -345,6 +374,11 @@ TEST_F(CharacterEditorTest, RenamingADeletedSlotAsksFirst) {
     asked = app::test::answerMessageBoxes([&] { typeAndLeave(e->NameText, QStringLiteral("Zed")); }, QMessageBox::No);
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(record(2).Name, "Zed" + std::string(27, ' '));
+    // A click in the roster takes the name typed to the character it was typed for.
+    typeOnly(e->NameText, QStringLiteral("Quin"));
+    pick(e->ListofCharacters, 1);
+    EXPECT_EQ(record(2).Name, "Quin" + std::string(26, ' '));
+    EXPECT_EQ(e->NameText->text(), "Aldo");
 }
 
 TEST_F(CharacterEditorTest, TheNameBoxRefusesWhatTheFileCannotHold) {
