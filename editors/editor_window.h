@@ -123,6 +123,11 @@ protected:
     virtual void clearFields() = 0;
     virtual QString savedMessage() const = 0;
     virtual QString saveQuestion() const { return {}; }
+    // Commits what is typed into a box of the window's own that has the focus (a
+    // name box), as leaving it would, before a save: a Save started by its access
+    // key does not take the focus from the box. Numeric boxes are committed by the
+    // base.
+    virtual void commitFocusedBox() {}
 
     // The three buttons "&Save", "&Close" and "&Re-load", made once and wired
     // to the pattern's handlers. Save and Re-load start disabled.

@@ -629,6 +629,10 @@ QString CharacterEditor::saveQuestion() const { return QStringLiteral("Do you RE
 
 QString CharacterEditor::savedMessage() const { return QStringLiteral("Characters have been saved!"); }
 
+void CharacterEditor::commitFocusedBox() {
+    if (NameText->hasFocus()) NameText_Commit(false);
+}
+
 void CharacterEditor::clearFields() {
     SelectedCharacter = 0;
     ListofCharacters->clear();

@@ -112,6 +112,7 @@ protected:
     void clearFields() override;
     QString savedMessage() const override;
     QString saveQuestion() const override;
+    void commitFocusedBox() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

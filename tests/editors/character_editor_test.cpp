@@ -379,6 +379,17 @@ TEST_F(CharacterEditorTest, RenamingADeletedSlotAsksFirst) {
     pick(e->ListofCharacters, 1);
     EXPECT_EQ(record(2).Name, "Quin" + std::string(26, ' '));
     EXPECT_EQ(e->NameText->text(), "Aldo");
+    // Save by its access key, the focus still in the name box, saves the name typed.
+    typeOnly(e->NameText, QStringLiteral("Aldous"));
+    const QStringList saved = app::test::answerMessageBoxes(
+        [&] {
+            QTest::keyClick(e->NameText, Qt::Key_S, Qt::AltModifier);
+            // The access key clicks the button a moment later.
+            QTest::qWaitFor([&] { return readBytes(gameFile("tdata4.tvl"))[at(1, 4) - 1] == 'u'; }, 3000);
+        },
+        QMessageBox::Yes);
+    EXPECT_EQ(saved, (QStringList{kQuestion, kSaved}));
+    EXPECT_EQ(readBytes(gameFile("tdata4.tvl"))[at(1, 4) - 1], 'u');
 }
 
 TEST_F(CharacterEditorTest, TheNameBoxRefusesWhatTheFileCannotHold) {
