@@ -2,6 +2,7 @@
 // use, the first record positions, the progress counters and the in-memory tables.
 #pragma once
 
+#include "formats/characters.h"
 #include "formats/confinement.h"
 #include "formats/items.h"
 #include "formats/monsters.h"
@@ -26,6 +27,10 @@ inline const QString kNoDirectory = QStringLiteral("None");
 // to change for it to be emptied.
 struct Tables {
     tavrel::MonsterTable MonsterTable;
+    // The character editor's characters; its item list (name, number and charges
+    // of every item) shares ItemTable with the item editor, and its companion
+    // list MonsterTable with the monster editor (one editor is open at a time).
+    tavrel::CharacterFile CharacterTable;
     tavrel::ItemTable ItemTable;
     tavrel::StoreTable StoreTable;
     tavrel::ConfinementTable ConfinementTable;

@@ -131,6 +131,7 @@ void EditorWindow::setSaveEnabled(bool enabled) {
 void EditorWindow::SaveButton_Click() {
     // A value typed into a box and not yet committed belongs to the save.
     fields::NumericField::commitFocused();
+    commitFocusedBox();
     const QString question = saveQuestion();
     if (!question.isEmpty() && !ask(question)) return;
     ProgressScope progress;

@@ -129,6 +129,11 @@ protected:
     // The confirmation after a save; none when empty.
     virtual QString savedMessage() const { return {}; }
     virtual QString saveQuestion() const { return {}; }
+    // Commits what is typed into a box of the window's own that has the focus (a
+    // name box), as leaving it would, before a save: a Save started by its access
+    // key does not take the focus from the box. Numeric boxes are committed by the
+    // base.
+    virtual void commitFocusedBox() {}
 
     // The object names of the three standard buttons, and whether Save and
     // Re-load wait for a record to be picked.
