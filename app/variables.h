@@ -2,7 +2,10 @@
 // use, the first record positions, the progress counters and the in-memory tables.
 #pragma once
 
+#include "formats/descriptions.h"
+#include "formats/guilds_races.h"
 #include "formats/monsters.h"
+#include "formats/spells.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -23,6 +26,10 @@ inline const QString kNoDirectory = QStringLiteral("None");
 // to change for it to be emptied.
 struct Tables {
     tavrel::MonsterTable MonsterTable;
+    tavrel::SpellTable SpellTable;
+    tavrel::DescriptionTable SpellDescriptions;
+    tavrel::GuildTable GuildTable;
+    tavrel::RaceTable RaceTable;
     // The transfer window's names of the source and destination slots (30 raw
     // bytes each), index 0 standing for slot 1.
     std::vector<std::string> SourceCharacterNames;

@@ -1,5 +1,6 @@
 #include "editors/monsters/monster_editor.h"
 
+#include "editors/choice_list.h"
 #include "app/variables.h"
 #include "fields/qt/numeric_field.h"
 #include "fields/qt/text_boxes.h"
@@ -79,7 +80,6 @@ const char* const kMonsterTypeNames[19] = {"Humanoid", "Slime",   "Demon",      
 const char* const kMonsterSizeNames[6] = {"V.Small", "Small", "Normal", "Big", "V.Big", "Huge"};
 
 constexpr int kNoItem = -1;
-constexpr int kUnknownEntryRole = Qt::UserRole + 1;
 constexpr int kSlots = 10;
 constexpr int kMonsterProgressExtra = 360;  // the read's total is the file's length plus this
 const char* const kDescriptionFile = "tdata19.tvl";
@@ -524,22 +524,6 @@ void MonsterEditor::showDescription() {
     // The file keeps carriage return and line feed; the box shows one line break.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     DescriptionLabel->setPlainText(text);
-}
-
-int MonsterEditor::entryValue(const QComboBox* list, int entry) { return list->itemData(entry).toInt(); }
-
-void MonsterEditor::chooseValue(QComboBox* list, int value, int entry, const QString& unknownText) {
-    const QSignalBlocker block(list);
-    // A marked entry for a value that no entry stands for is kept only while shown.
-    const int last = list->count() - 1;
-    if (last >= 0 && list->itemData(last, kUnknownEntryRole).toBool()) list->removeItem(last);
-    if (unknownText.isEmpty()) {
-        list->setCurrentIndex(entry);
-        return;
-    }
-    list->addItem(unknownText, value);
-    list->setItemData(list->count() - 1, true, kUnknownEntryRole);
-    list->setCurrentIndex(list->count() - 1);
 }
 
 void MonsterEditor::ShowItemSlot() {

@@ -1,0 +1,31 @@
+// Drop-down lists whose entries stand for values of a record (a spell's class,
+// a race's alignments, a monster's item slot). Each entry carries its value as
+// its item data. A record may hold a value that no entry stands for: the list
+// then shows a marked entry for it, which is removed again when another value is
+// shown, so the value survives until the user chooses a real entry.
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+
+namespace tavrel::editors {
+
+// Appends an entry standing for `value`.
+void addChoice(QComboBox* list, const QString& text, int value);
+
+// Chooses `entry` (-1: no entry) without running the list's handlers. With an
+// `unknownText`, chooses instead a marked entry added for `value`.
+void chooseValue(QComboBox* list, int value, int entry, const QString& unknownText);
+
+// Chooses the entry standing for `value`, or a marked entry `unknownText` (with
+// %1 for the value) when there is none.
+void showValue(QComboBox* list, int value, const QString& unknownText);
+
+// The value an entry stands for.
+int entryValue(const QComboBox* list, int entry);
+
+// Whether an entry is the marked entry of a value no entry stands for.
+bool isUnknownEntry(const QComboBox* list, int entry);
+
+}  // namespace tavrel::editors
