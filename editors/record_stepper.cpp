@@ -1,5 +1,6 @@
 #include "editors/record_stepper.h"
 
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +18,12 @@ RecordStepper::RecordStepper(const QString& caption, QWidget* parent) : QWidget(
     Caption = new QLabel(caption, this);
     Caption->setAlignment(Qt::AlignCenter);
     for (QPushButton* b : {MinusButton, PlusButton}) {
+        // A larger, bold sign, so that the access key's underline does not make
+        // "-" look like "_" or "+" like a plus-minus sign.
+        QFont f = b->font();
+        f.setPointSize(f.pointSize() + 4);
+        f.setBold(true);
+        b->setFont(f);
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("MMM")) + 16);
         b->setAutoDefault(false);
     }

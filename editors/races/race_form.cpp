@@ -81,9 +81,9 @@ void RaceForm::buildWindow() {
     auto* stats = new QGroupBox(QStringLiteral("Statistics:"), content);
     auto* sg = new QGridLayout(stats);
     for (int i = 0; i < 6; ++i) {
-        const int length = i == 0 ? 2 : 3;
-        LowStatText[i] = numberBox(indexedName("LowStatText", i + 1), length, stats);
-        HighStatText[i] = numberBox(indexedName("HighStatText", i + 1), length, stats);
+        // Every row as wide as the widest; the Str row takes one character fewer.
+        LowStatText[i] = numberBox(indexedName("LowStatText", i + 1), 3, stats);
+        HighStatText[i] = numberBox(indexedName("HighStatText", i + 1), 3, stats);
         const QString label = QString::fromLatin1(kStatLabels[i]);
         HighStatText[i]->setAccessibleName(label + QStringLiteral(" highest"));
         sg->addWidget(boxLabel(label, LowStatText[i]), i, 0);
