@@ -221,5 +221,27 @@ TEST_F(RaceFormTest, ReloadDropsTheEditsAndAFailedSaveKeepsThem) {
               (std::vector<std::size_t>{at(2, kRes)}));
 }
 
+// A file cut inside the third race: one message at the opening, and the races
+// read before the damage can be edited and saved.
+TEST_F(RaceFormTest, ADamagedFileIsReportedOnceAndItsGoodRecordsStayEditable) {
+    built_ = guildRaceFile(2, races(3), {});
+    const Bytes cut(built_.bytes.begin(), built_.bytes.begin() + static_cast<long>(built_.races[2] + 20));
+    writeBytes(gameFile("tdata1.tvl"), cut);
+    start(2);
+    const QStringList boxes = press(QStringLiteral("RaceButton"));
+    ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+    EXPECT_TRUE(boxes[0].contains("tdata1.tvl")) << boxes[0].toStdString();
+    auto* e = window<RaceForm>();
+    ASSERT_NE(e, nullptr);
+    click(e->PlusButton);
+    EXPECT_EQ(e->CurrentRace(), 2);
+    EXPECT_FALSE(e->PlusButton->isEnabled()) << "only the two whole races are shown";
+    typeAndLeave(e->ResText[1], QStringLiteral("33"));
+    EXPECT_EQ(click(e->SaveButton, QMessageBox::Yes), (QStringList{kQuestion, kSaved}));
+    const Bytes after = readBytes(gameFile("tdata1.tvl"));
+    ASSERT_EQ(after.size(), cut.size());
+    EXPECT_EQ(differingPositions(cut, after), (std::vector<std::size_t>{at(2, kRes + 2)}));
+}
+
 }  // namespace
 }  // namespace tavrel::editors::test
