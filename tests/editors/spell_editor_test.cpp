@@ -9,8 +9,10 @@
 #include "tests/editors/editor_test_support.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 namespace tavrel::editors::test {
 namespace {
@@ -398,6 +400,11 @@ TEST_F(SpellEditorTest, ATypeSharingBytesWithTheNextSpellSaysWhy) {
     EXPECT_FALSE(e->TypeText->isEnabled());
     EXPECT_EQ(e->TypeText->currentText(), "COMBAT");
     EXPECT_TRUE(e->TypeText->toolTip().contains("shares bytes with the next spell")) << e->TypeText->toolTip().toStdString();
+    // The disabled list still shows its tool tip when the pointer rests on it.
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), e->TypeText->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(e->TypeText, &help);
+    EXPECT_EQ(QToolTip::text(), e->TypeText->toolTip());
+    QToolTip::hideText();
     EXPECT_FALSE(spellTypeIsWritable(spell(1), GameVersion{1, 1}));
     EXPECT_TRUE(spellTypeIsWritable(spell(1), GameVersion{2, 1}));
     pick(e->SpellList, 2);
