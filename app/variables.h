@@ -4,8 +4,11 @@
 
 #include "formats/characters.h"
 #include "formats/confinement.h"
+#include "formats/descriptions.h"
+#include "formats/guilds_races.h"
 #include "formats/items.h"
 #include "formats/monsters.h"
+#include "formats/spells.h"
 #include "formats/store.h"
 
 #include <QString>
@@ -34,6 +37,10 @@ struct Tables {
     tavrel::ItemTable ItemTable;
     tavrel::StoreTable StoreTable;
     tavrel::ConfinementTable ConfinementTable;
+    tavrel::SpellTable SpellTable;
+    tavrel::DescriptionTable SpellDescriptions;
+    tavrel::GuildTable GuildTable;
+    tavrel::RaceTable RaceTable;
     // The transfer window's names of the source and destination slots (30 raw
     // bytes each), index 0 standing for slot 1.
     std::vector<std::string> SourceCharacterNames;

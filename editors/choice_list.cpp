@@ -8,14 +8,13 @@ namespace {
 constexpr int kUnknownEntryRole = Qt::UserRole + 1;
 }
 
-bool isUnknownEntry(const QComboBox* list, int entry) {
-    return entry >= 0 && list->itemData(entry, kUnknownEntryRole).toBool();
-}
+void addChoice(QComboBox* list, const QString& text, int value) { list->addItem(text, value); }
 
-void chooseEntry(QComboBox* list, int entry, int value, const QString& unknownText) {
+void chooseValue(QComboBox* list, int value, int entry, const QString& unknownText) {
     const QSignalBlocker block(list);
+    // A marked entry for a value that no entry stands for is kept only while shown.
     const int last = list->count() - 1;
-    if (isUnknownEntry(list, last)) list->removeItem(last);
+    if (last >= 0 && list->itemData(last, kUnknownEntryRole).toBool()) list->removeItem(last);
     if (unknownText.isEmpty()) {
         list->setCurrentIndex(entry);
         return;
@@ -23,6 +22,27 @@ void chooseEntry(QComboBox* list, int entry, int value, const QString& unknownTe
     list->addItem(unknownText, value);
     list->setItemData(list->count() - 1, true, kUnknownEntryRole);
     list->setCurrentIndex(list->count() - 1);
+}
+
+void chooseEntry(QComboBox* list, int entry, int value, const QString& unknownText) {
+    chooseValue(list, value, entry, unknownText);
+}
+
+void showValue(QComboBox* list, int value, const QString& unknownText) {
+    for (int entry = 0; entry < list->count(); ++entry) {
+        if (isUnknownEntry(list, entry)) continue;
+        if (entryValue(list, entry) == value) {
+            chooseValue(list, value, entry, {});
+            return;
+        }
+    }
+    chooseValue(list, value, -1, unknownText.arg(value));
+}
+
+int entryValue(const QComboBox* list, int entry) { return list->itemData(entry).toInt(); }
+
+bool isUnknownEntry(const QComboBox* list, int entry) {
+    return entry >= 0 && list->itemData(entry, kUnknownEntryRole).toBool();
 }
 
 }  // namespace tavrel::editors

@@ -1,10 +1,8 @@
-// Choosing the entry of a drop-down list that shows a record's value.
-//
-// A record may hold a value that no entry of the list stands for (an item number
-// that is not in the item file, a spell beyond the end of the spell file). The
-// list then shows a clearly marked entry for that value, added at the end and
-// kept only while it is shown, so the value can be seen and stays in the record
-// unless the user chooses another entry.
+// Drop-down lists whose entries stand for values of a record (a spell's class,
+// a race's alignments, a monster's item slot). Each entry carries its value as
+// its item data. A record may hold a value that no entry stands for: the list
+// then shows a marked entry for it, which is removed again when another value is
+// shown, so the value survives until the user chooses a real entry.
 #pragma once
 
 #include <QString>
@@ -13,11 +11,25 @@ class QComboBox;
 
 namespace tavrel::editors {
 
-// Chooses `entry` without running the list's handlers. With an `unknownText`,
-// chooses instead a marked entry carrying `value` as its data. A marked entry
-// left by an earlier call is removed first.
+// Appends an entry standing for `value`.
+void addChoice(QComboBox* list, const QString& text, int value);
+
+// Chooses `entry` (-1: no entry) without running the list's handlers. With an
+// `unknownText`, chooses instead a marked entry added for `value`.
+void chooseValue(QComboBox* list, int value, int entry, const QString& unknownText);
+
+// Chooses the entry standing for `value`, or a marked entry `unknownText` (with
+// %1 for the value) when there is none.
+void showValue(QComboBox* list, int value, const QString& unknownText);
+
+// The same with the arguments in the order of the entry: chooses `entry`, or
+// with an `unknownText` a marked entry carrying `value`.
 void chooseEntry(QComboBox* list, int entry, int value = 0, const QString& unknownText = {});
-// Whether `entry` is such a marked entry.
+
+// The value an entry stands for.
+int entryValue(const QComboBox* list, int entry);
+
+// Whether an entry is the marked entry of a value no entry stands for.
 bool isUnknownEntry(const QComboBox* list, int entry);
 
 }  // namespace tavrel::editors

@@ -119,6 +119,13 @@ inline std::size_t spellFieldSpan(int gameVersion, std::size_t nameLength) {
     return gameVersion == 1 ? 40 + nameLength : 128 + nameLength;
 }
 
+// Whether the spell editor may change a spell's SpellType. In Tavrel I a name of
+// 37 characters or more fills the record's 75-byte slot, so its SpellType shares
+// bytes with the next slot and must stay as read.
+inline bool spellTypeIsWritable(const SpellRecord& r, const GameVersion& version) {
+    return !(version.isGameI() && r.NameLength >= kSpellGameIMaxNameLength);
+}
+
 // Reads tdata2.tvl the spell editor's way. onName, if given, receives each name
 // as it is read. A version other than 1 or 2 reads nothing. Fails only when the
 // file cannot be read; problems inside the file end the list and are reported in

@@ -1,5 +1,7 @@
 #include "editors/monsters/monster_editor.h"
 
+#include "editors/choice_list.h"
+#include "editors/form_rows.h"
 #include "app/variables.h"
 #include "editors/choice_list.h"
 #include "fields/qt/numeric_field.h"
@@ -85,17 +87,6 @@ constexpr int kMonsterProgressExtra = 360;  // the read's total is the file's le
 const char* const kDescriptionFile = "tdata19.tvl";
 constexpr int kMonsterFile = 5;
 constexpr int kItemFile = 3;
-
-QString indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
-
-// A box just wide enough for `characters` digits (and a little room).
-QLineEdit* numberBox(const QString& name, int characters, QWidget* parent) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    const int digits = qMax(characters, 2) + 1;
-    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('8'))) + 14);
-    return box;
-}
 
 qint64 fileLength(const std::filesystem::path& p) {
     std::error_code ec;
@@ -250,9 +241,9 @@ void MonsterEditor::buildPages() {
         auto* grid = new QGridLayout(page);
         grid->setHorizontalSpacing(8);
         for (int i = 1; i <= count; ++i) {
-            QLineEdit* box = numberBox(indexed(boxName, i), characters, page);
+            QLineEdit* box = numberBox(indexedName(boxName, i), characters, page);
             QLabel* l = label(QString::fromLatin1(labels[i - 1]), page, box);
-            l->setObjectName(indexed(boxName, i).replace(QStringLiteral("Text("), QStringLiteral("Label(")));
+            l->setObjectName(indexedName(boxName, i).replace(QStringLiteral("Text("), QStringLiteral("Label(")));
             const int column = (i - 1) / perColumn, line = (i - 1) % perColumn;
             grid->addWidget(l, line, column * 3, Qt::AlignRight);
             grid->addWidget(box, line, column * 3 + 1);
@@ -305,7 +296,7 @@ void MonsterEditor::buildPages() {
     ItemSelect->setFocusPolicy(Qt::StrongFocus);
     for (int i = 0; i < 2; ++i) {
         ItemType[i] = new QRadioButton(items);
-        ItemType[i]->setObjectName(indexed("ItemType", i + 1));
+        ItemType[i]->setObjectName(indexedName("ItemType", i + 1));
         ItemType[i]->installEventFilter(this);
         ItemType[i]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
@@ -524,12 +515,6 @@ void MonsterEditor::showDescription() {
     // The file keeps carriage return and line feed; the box shows one line break.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     DescriptionLabel->setPlainText(text);
-}
-
-int MonsterEditor::entryValue(const QComboBox* list, int entry) { return list->itemData(entry).toInt(); }
-
-void MonsterEditor::chooseValue(QComboBox* list, int value, int entry, const QString& unknownText) {
-    chooseEntry(list, entry, value, unknownText);
 }
 
 void MonsterEditor::ShowItemSlot() {

@@ -91,11 +91,6 @@ private:
     void buildPages();
     void bindBoxes();
     void fillItemChoices();
-    // The slot value an entry of ItemText or TypeText stands for.
-    static int entryValue(const QComboBox* list, int entry);
-    // Chooses `entry`; with an `unknownText`, chooses instead a marked entry
-    // added for `value`, which no entry of the list stands for.
-    static void chooseValue(QComboBox* list, int value, int entry, const QString& unknownText);
     void storeSlot(int value);
     void showDescription();
 

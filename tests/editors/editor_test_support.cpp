@@ -202,4 +202,49 @@ Bytes descriptionFile(const std::vector<std::string>& texts) {
     return f.bytes;
 }
 
+GuildRaceFile guildRaceFile(int game, const std::vector<RaceSpec>& races, const std::vector<GuildSpec>& guilds) {
+    GuildRaceFile out;
+    FileFixture f(game == 1 ? 260 * 29 : 21);
+    std::size_t pos = 22;
+    if (game == 2) {
+        f.i16(8, static_cast<std::int16_t>(races.size()));
+        f.i16(10, static_cast<std::int16_t>(guilds.size()));
+    }
+    for (std::size_t n = 0; n < races.size(); ++n) {
+        const RaceSpec& r = races[n];
+        if (game == 1) pos = 1821 + 260 * n;
+        const std::size_t L = r.name.size();
+        f.grow(pos, 70 + L);
+        f.name(pos, r.name);
+        for (std::size_t i = 0; i < 6; ++i) f.i16(pos + 2 + L + 2 * i, r.low[i]);
+        for (std::size_t i = 0; i < 6; ++i) f.i16(pos + 16 + L + 2 * i, r.high[i]);
+        for (std::size_t i = 0; i < 11; ++i) f.i16(pos + 30 + L + 2 * i, r.resistances[i]);
+        f.i16(pos + 54 + L, r.alignments);
+        f.i16(pos + 58 + L, r.extra1);
+        f.i16(pos + 60 + L, r.bonus);
+        f.i16(pos + 62 + L, r.maxAge);
+        f.f32(pos + 64 + L, r.expFactor);
+        out.races.push_back(pos);
+        pos += 70 + L;
+    }
+    for (std::size_t n = 0; n < guilds.size(); ++n) {
+        const GuildSpec& g = guilds[n];
+        if (game == 1) pos = 4161 + 260 * n;
+        const std::size_t L = g.name.size();
+        f.grow(pos, 300 + L);
+        f.name(pos, g.name);
+        f.i16(pos + 2 + L, g.hitRating);
+        f.i16(pos + 4 + L, g.maxLevel);
+        f.i16(pos + 6 + L, g.extra1);
+        f.i32(pos + 10 + L, g.extra2);
+        for (std::size_t i = 0; i < 6; ++i) f.i16(pos + 14 + L + 2 * i, g.stats[i]);
+        for (std::size_t i = 0; i < 6; ++i) f.f32(pos + 32 + L + 4 * i, g.abilities[i]);
+        out.guilds.push_back(pos);
+        pos += 300 + L;
+    }
+    f.grow(pos, 16);  // bytes after the last record
+    out.bytes = f.bytes;
+    return out;
+}
+
 }  // namespace tavrel::editors::test

@@ -102,4 +102,29 @@ Bytes itemFile(int game, int gameIIVersion, const std::vector<std::pair<std::str
 // A description file holding `texts` as entries 0, 1, ...
 Bytes descriptionFile(const std::vector<std::string>& texts);
 
+// The guild and race file tdata1.tvl.
+struct RaceSpec {
+    std::string name;
+    std::array<std::int16_t, 6> low{3, 4, 5, 6, 7, 8};
+    std::array<std::int16_t, 6> high{18, 17, 16, 15, 14, 13};
+    std::array<std::int16_t, 11> resistances{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    std::int16_t alignments = 1, maxAge = 300, extra1 = 0x1234, bonus = 10;
+    float expFactor = 1.5f;
+};
+struct GuildSpec {
+    std::string name;
+    std::int16_t hitRating = 8, maxLevel = 50, extra1 = 0x2345;
+    std::int32_t extra2 = 0x01020304;
+    std::array<std::int16_t, 6> stats{9, 10, 11, 12, 13, 14};
+    std::array<float, 6> abilities{1, 2.5f, 0, 0.5f, 3, 20};
+};
+struct GuildRaceFile {
+    Bytes bytes;
+    std::vector<std::size_t> races, guilds;  // 1-based position of each record's name length
+};
+// Tavrel I: 260-byte slots, the races in slots 8 to 15 and the guilds in 17 to
+// 28 (give 8 and 12). Tavrel II: the counts at 8 and 10, the races packed from
+// position 22 (70 + L bytes each), then the guilds (300 + L bytes each).
+GuildRaceFile guildRaceFile(int game, const std::vector<RaceSpec>& races, const std::vector<GuildSpec>& guilds);
+
 }  // namespace tavrel::editors::test

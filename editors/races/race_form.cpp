@@ -1,0 +1,216 @@
+#include "editors/races/race_form.h"
+
+#include "app/variables.h"
+#include "editors/choice_list.h"
+#include "editors/form_rows.h"
+#include "fields/qt/numeric_field.h"
+#include "fields/qt/text_boxes.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tavrel::editors {
+namespace {
+
+using fields::atLeast;
+using fields::atLeastTextOf;
+using fields::atMost;
+using fields::atMostTextOf;
+using fields::bindNumeric;
+using fields::NumericField;
+using fields::NumericFieldRule;
+using fields::textOf;
+using Fields = fields::RecordFields<RaceRecord>;
+
+RaceTable& table() { return app::variables().tables.RaceTable; }
+
+constexpr int kRaceFile = 1;
+const char* const kStatLabels[6] = {"Str:", "Int:", "Wis:", "Con:", "Cha:", "Dex:"};
+const char* const kResistanceLabels[11] = {"Fire:",  "Cold:",  "Electrical:", "Mind:",  "Disease:", "Poison:",
+                                           "Magic:", "Stone:", "Paralysis:",  "Drain:", "Acid:"};
+const QString kUnknownAlignments = QStringLiteral("<unknown alignments %1>");
+
+}  // namespace
+
+const std::array<const char*, 7> RaceForm::AlignmentNames = {
+    "Good", "Neutral", "Evil", "Good/Neutral", "Good/Evil", "Neutral/Evil", "Good/Neutral/Evil"};
+
+RaceForm::RaceForm() : EditorWindow(QStringLiteral("RaceForm"), QStringLiteral("Race Editor")) {
+    buildWindow();
+    bindBoxes();
+}
+
+void RaceForm::buildWindow() {
+    auto* content = new QWidget;
+    auto* root = new QVBoxLayout(content);
+    root->addWidget(titleLabel(QStringLiteral("Race Editor"), content));
+
+    auto* frames = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+
+    auto* general = new QGroupBox(QStringLiteral("General Info:"), content);
+    auto* g = new QGridLayout(general);
+    RaceText = new QLabel(general);
+    RaceText->setObjectName(QStringLiteral("RaceText"));
+    RaceText->setFrameShape(QFrame::StyledPanel);
+    RaceText->setMinimumWidth(RaceText->fontMetrics().horizontalAdvance(QString(16, QLatin1Char('M'))));
+    AgeText = numberBox(QStringLiteral("AgeText"), 3, general);
+    AlignmentText = new QComboBox(general);
+    AlignmentText->setObjectName(QStringLiteral("AlignmentText"));
+    for (std::size_t i = 0; i < AlignmentNames.size(); ++i)
+        addChoice(AlignmentText, QString::fromLatin1(AlignmentNames[i]), int(i) + 1);
+    AlignmentText->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    BonusText = numberBox(QStringLiteral("BonusText"), 2, general);
+    ExpText = numberBox(QStringLiteral("ExpText"), 4, general);
+    int r = 0;
+    g->addWidget(new QLabel(QStringLiteral("Race:"), general), r, 0);
+    g->addWidget(RaceText, r++, 1);
+    g->addWidget(boxLabel(QStringLiteral("Max. Age:"), AgeText), r, 0);
+    g->addWidget(AgeText, r++, 1, Qt::AlignLeft);
+    g->addWidget(boxLabel(QStringLiteral("Alignment:"), AlignmentText), r, 0);
+    g->addWidget(AlignmentText, r++, 1, Qt::AlignLeft);
+    g->addWidget(boxLabel(QStringLiteral("Bonus Points:"), BonusText), r, 0);
+    g->addWidget(BonusText, r++, 1, Qt::AlignLeft);
+    g->addWidget(boxLabel(QStringLiteral("Exp. Factor:"), ExpText), r, 0);
+    g->addWidget(ExpText, r++, 1, Qt::AlignLeft);
+    left->addWidget(general);
+
+    auto* stats = new QGroupBox(QStringLiteral("Statistics:"), content);
+    auto* sg = new QGridLayout(stats);
+    for (int i = 0; i < 6; ++i) {
+        // Every row as wide as the widest; the Str row takes one character fewer.
+        LowStatText[i] = numberBox(indexedName("LowStatText", i + 1), 3, stats);
+        HighStatText[i] = numberBox(indexedName("HighStatText", i + 1), 3, stats);
+        const QString label = QString::fromLatin1(kStatLabels[i]);
+        HighStatText[i]->setAccessibleName(label + QStringLiteral(" highest"));
+        sg->addWidget(boxLabel(label, LowStatText[i]), i, 0);
+        sg->addWidget(LowStatText[i], i, 1);
+        sg->addWidget(new QLabel(QStringLiteral("/"), stats), i, 2);
+        sg->addWidget(HighStatText[i], i, 3);
+    }
+    sg->setColumnStretch(4, 1);
+    left->addWidget(stats);
+    frames->addLayout(left);
+
+    auto* resistances = new QGroupBox(QStringLiteral("Resistances:"), content);
+    auto* rg = new QGridLayout(resistances);
+    for (int i = 0; i < 11; ++i) {
+        ResText[i] = numberBox(indexedName("ResText", i + 1), 3, resistances);
+        rg->addWidget(boxLabel(QString::fromLatin1(kResistanceLabels[i]), ResText[i]), i, 0);
+        rg->addWidget(ResText[i], i, 1);
+    }
+    rg->setRowStretch(11, 1);
+    frames->addWidget(resistances);
+    root->addLayout(frames);
+
+    Stepper = new RecordStepper(QStringLiteral("Race"), content);
+    MinusButton = Stepper->MinusButton;
+    PlusButton = Stepper->PlusButton;
+    root->addWidget(Stepper);
+    connect(Stepper, &RecordStepper::stepped, this, [this] { ShowRace(); });
+    connect(AlignmentText, &QComboBox::activated, this, &RaceForm::AlignmentText_Click);
+
+    makeStandardButtons(content);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(CloseButton);
+    buttons->addWidget(SaveButton);
+    buttons->addWidget(RevertButton);
+    root->addLayout(buttons);
+    setContent(content);
+}
+
+void RaceForm::bindBoxes() {
+    const Fields race([this] { return currentRace(); });
+    // Enter tests both bounds; leaving the box tests only the minimum, so a stored
+    // value above the maximum survives a mere visit.
+    bindNumeric(AgeText, NumericFieldRule(race(&RaceRecord::MaxAge))
+                             .bounds(100, 999)
+                             .onEnter({atMost(999), atLeast(100)})
+                             .onLeave({atLeast(100)})
+                             .maxLength(3));
+    bindNumeric(BonusText, NumericFieldRule(race(&RaceRecord::BonusPoints))
+                               .bounds(1, 99)
+                               .onEnter({atMost(99), atLeast(1)})
+                               .onLeave({atLeast(1)})
+                               .maxLength(2));
+    // One digit, no bounds: a stored fraction is shown and kept, a typed factor
+    // is a whole number from 0 to 9.
+    bindNumeric(ExpText, NumericFieldRule(race(&RaceRecord::ExpFactor)).maxLength(1));
+    for (std::size_t i = 0; i < 11; ++i)
+        bindNumeric(ResText[i], NumericFieldRule(race(&RaceRecord::Resistances, i)).bounds(0, 100).maxLength(3));
+    for (std::size_t i = 0; i < 6; ++i) {
+        const int length = i == 0 ? 2 : 3;
+        // A low value never passes its high partner, nor the reverse.
+        const std::vector<fields::BoundTest> low{atMostTextOf(textOf(HighStatText[i])), atLeast(1)};
+        const std::vector<fields::BoundTest> high{atMost(99), atLeastTextOf(textOf(LowStatText[i]))};
+        bindNumeric(LowStatText[i],
+                    NumericFieldRule(race(&RaceRecord::LowStats, i)).onEnter(low).onLeave(low).maxLength(length));
+        bindNumeric(HighStatText[i],
+                    NumericFieldRule(race(&RaceRecord::HighStats, i)).onEnter(high).onLeave(high).maxLength(length));
+    }
+    alignNumbersRight(this);
+}
+
+RaceRecord* RaceForm::currentRace() {
+    RaceTable& t = table();
+    const int k = Stepper ? Stepper->current() : 0;
+    if (k < 1 || std::size_t(k) > t.records.size()) return nullptr;
+    return &t.records[std::size_t(k) - 1];
+}
+
+bool RaceForm::readFiles(bool) {
+    ProgressScope progress(1);
+    RaceTable& t = table();
+    t = RaceTable{};
+    if (const Status s = RaceFileReader(dataFile(kRaceFile), gameVersion().game, t); !s) {
+        fileFailure(QStringLiteral("The races could not be read"), s);
+        return false;
+    }
+    addWarnings(t.warnings);
+    progress.show(1);
+    Stepper->reset(int(t.records.size()));
+    setSaveEnabled(true);
+    ShowRace();
+    return true;
+}
+
+tavrel::Status RaceForm::writeFiles(ProgressScope& progress) {
+    progress.setTotal(1);
+    const Status s = RaceFileWriter(dataFile(kRaceFile), table());
+    progress.show(1);
+    return s;
+}
+
+void RaceForm::clearFields() {}
+
+QString RaceForm::saveQuestion() const { return QStringLiteral("Do you REALLY want to save your changes?"); }
+
+QString RaceForm::savedMessage() const { return QStringLiteral("All races have been saved!"); }
+
+void RaceForm::ShowRace() {
+    const RaceRecord* r = currentRace();
+    setNumbersEnabled(this, r != nullptr);
+    AlignmentText->setEnabled(r != nullptr);
+    RaceText->setText(r ? fields::fromGameText(r->Name) : QString());
+    NumericField::showAll(this);
+    if (r)
+        showValue(AlignmentText, r->AllowedAlignments, kUnknownAlignments);
+    else
+        chooseValue(AlignmentText, 0, -1, {});
+}
+
+void RaceForm::AlignmentText_Click(int entry) {
+    RaceRecord* r = currentRace();
+    // The marked entry of an unknown value stands for the value as read.
+    if (!r || entry < 0 || isUnknownEntry(AlignmentText, entry)) return;
+    r->AllowedAlignments = static_cast<std::int16_t>(entryValue(AlignmentText, entry));
+}
+
+void registerRaceForm(std::vector<app::EditorLaunch>& launches) {
+    EditorWindow::registerFor<RaceForm>(launches, QStringLiteral("RaceButton"));
+}
+
+}  // namespace tavrel::editors

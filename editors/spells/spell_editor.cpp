@@ -1,0 +1,384 @@
+#include "editors/spells/spell_editor.h"
+
+#include "app/variables.h"
+#include "editors/choice_list.h"
+#include "editors/form_rows.h"
+#include "fields/qt/numeric_field.h"
+#include "fields/qt/text_boxes.h"
+#include "formats/descriptions.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace tavrel::editors {
+namespace {
+
+using fields::bindNumeric;
+using fields::NumericField;
+using fields::NumericFieldRule;
+using Fields = fields::RecordFields<SpellRecord>;
+
+SpellTable& table() { return app::variables().tables.SpellTable; }
+DescriptionTable& descriptions() { return app::variables().tables.SpellDescriptions; }
+
+constexpr int kSpellFile = 2;
+const char* const kDescriptionFile = "tdata31.tvl";
+const char* const kStatLabels[6] = {"Strength:", "Intelligence:", "Wisdom:", "Constitution:", "Charisma:", "Dexterity:"};
+const QString kNoneSelected = QStringLiteral("None selected!");
+const QString kUnknownClass = QStringLiteral("<unknown class %1>");
+const QString kUnknownEffect = QStringLiteral("<unknown effect %1>");
+const QString kTypeLocked = QStringLiteral(
+    "This spell's name fills its record, so its type shares bytes with the next spell and cannot be changed here.");
+constexpr int kCombat = 0;
+constexpr int kNonCombat = 1;
+constexpr std::int16_t kNonCombatType = -1;
+
+qint64 fileLength(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(p, ec);
+    return ec ? 0 : static_cast<qint64>(size);
+}
+
+// A combat field's box shows 0 while the spell is not a combat spell; a commit
+// stores what the box shows, as for any box.
+fields::Target zeroUnless(fields::Target t, std::function<bool()> nonCombat) {
+    auto get = t.get;
+    t.get = [get, nonCombat]() -> std::optional<fields::FieldValue> {
+        std::optional<fields::FieldValue> v = get();
+        if (v && nonCombat()) return fields::FieldValue{std::int16_t(0)};
+        return v;
+    };
+    return t;
+}
+
+}  // namespace
+
+const std::array<const char*, 23> SpellEditor::ClassNames = {
+    "Fire",     "Cold",     "Electrical", "Mind",    "Damage",    "Element",       "Kill",         "Charm",
+    "Bind",     "Heal",     "Movement",   "Banish",  "Dispell",   "Resistant",     "Visual",       "Magical",
+    "Location", "Protection", "Morkal Damage", "Morkal Death", "Morkal Alchemy", "Morkal Healing", "Morkal Movement"};
+const std::array<const char*, 17> SpellEditor::EffectNames = {
+    "Charmed",        "Fried",     "Frozen",  "Scared", "Drained", "Electrocuted", "Dispelled", "Banished",
+    "Life Shattered", "Immolated", "Shocked", "Slept",  "Choked",  "Killed",       "Rotted",    "Stoned",
+    "Teleported"};
+const std::array<const char*, 2> SpellEditor::TypeNames = {"COMBAT", "NON-COMBAT"};
+
+SpellEditor::SpellEditor() : EditorWindow(QStringLiteral("SpellEditor"), QStringLiteral("Spell Editor")) {
+    buildPages();
+    bindBoxes();
+    if (isGameI()) {
+        // Tavrel I has no spell descriptions.
+        const int page = SpellTab->indexOf(DescriptionText->parentWidget());
+        SpellTab->setTabText(page, QString());
+        SpellTab->setTabVisible(page, false);
+    }
+    SetEditingEnabled(false);
+}
+
+void SpellEditor::buildPages() {
+    auto* content = new QWidget;
+    auto* root = new QHBoxLayout(content);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(titleLabel(QStringLiteral("Spell Editor"), content));
+    SpellList = new RecordListBox(content);
+    SpellList->setObjectName(QStringLiteral("SpellList"));
+    SpellList->setAccessibleName(QStringLiteral("Spells"));
+    SpellList->setMinimumSize(230, 330);
+    side->addWidget(SpellList, 1);
+    makeStandardButtons(content);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SaveButton);
+    buttons->addWidget(RevertButton);
+    buttons->addWidget(CloseButton);
+    side->addLayout(buttons);
+    root->addLayout(side);
+
+    SpellTab = new QTabWidget(content);
+    SpellTab->setObjectName(QStringLiteral("SpellTab"));
+    root->addWidget(SpellTab, 1);
+
+    // General.
+    auto* general = new QWidget;
+    general->setObjectName(QStringLiteral("GeneralPage"));
+    auto* g = new QGridLayout(general);
+    g->setVerticalSpacing(10);
+    NameText = new QLineEdit(general);
+    NameText->setObjectName(QStringLiteral("NameText"));
+    NameText->setReadOnly(true);
+    NameText->setFocusPolicy(Qt::ClickFocus);
+    NameText->setMinimumWidth(NameText->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('M'))));
+    fields::selectAllOnEntering(NameText);
+    BaseText = numberBox(QStringLiteral("BaseText"), 3, general);
+    for (int i = 0; i < 2; ++i) Damage[i] = numberBox(indexedName("Damage", i + 1), 4, general);
+    Damage[1]->setAccessibleName(QStringLiteral("Damage: second number"));
+    ClassText = new QComboBox(general);
+    ClassText->setObjectName(QStringLiteral("ClassText"));
+    for (std::size_t c = 0; c < ClassNames.size(); ++c) addChoice(ClassText, QString::fromLatin1(ClassNames[c]), int(c));
+    TypeText = new QComboBox(general);
+    TypeText->setObjectName(QStringLiteral("TypeText"));
+    for (std::size_t t = 0; t < TypeNames.size(); ++t) addChoice(TypeText, QString::fromLatin1(TypeNames[t]), int(t));
+    for (QComboBox* c : {ClassText, TypeText}) {
+        c->setMaxVisibleItems(23);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->setCurrentIndex(-1);
+    }
+    auto* damageRow = new QHBoxLayout;
+    damageRow->addWidget(Damage[0]);
+    damageRow->addWidget(new QLabel(QStringLiteral("/"), general));
+    damageRow->addWidget(Damage[1]);
+    damageRow->addStretch();
+    int r = 0;
+    g->addWidget(boxLabel(QStringLiteral("Name:"), NameText), r, 0);
+    g->addWidget(NameText, r++, 1);
+    g->addWidget(boxLabel(QStringLiteral("Base Level:"), BaseText), r, 0);
+    g->addWidget(BaseText, r++, 1, Qt::AlignLeft);
+    g->addWidget(boxLabel(QStringLiteral("Damage:"), Damage[0]), r, 0);
+    g->addLayout(damageRow, r++, 1);
+    g->addWidget(boxLabel(QStringLiteral("Spell Class:"), ClassText), r, 0);
+    g->addWidget(ClassText, r++, 1, Qt::AlignLeft);
+    g->addWidget(boxLabel(QStringLiteral("Spell Type:"), TypeText), r, 0);
+    g->addWidget(TypeText, r++, 1, Qt::AlignLeft);
+    g->setRowStretch(r, 1);
+    g->setColumnStretch(1, 1);
+    SpellTab->addTab(general, QStringLiteral("General"));
+
+    // Combat.
+    auto* combat = new QWidget;
+    combat->setObjectName(QStringLiteral("CombatPage"));
+    auto* c = new QVBoxLayout(combat);
+    MonstersText = numberBox(QStringLiteral("MonstersText"), 2, combat);
+    GroupsText = numberBox(QStringLiteral("GroupsText"), 2, combat);
+    EffectText = new QComboBox(combat);
+    EffectText->setObjectName(QStringLiteral("EffectText"));
+    for (std::size_t e = 0; e < EffectNames.size(); ++e) addChoice(EffectText, QString::fromLatin1(EffectNames[e]), int(e));
+    EffectText->setMaxVisibleItems(17);
+    EffectText->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    EffectText->setCurrentIndex(-1);
+    auto* sentence = new QHBoxLayout;
+    sentence->addWidget(boxLabel(QStringLiteral("Will cause"), MonstersText));
+    sentence->addWidget(MonstersText);
+    sentence->addWidget(boxLabel(QStringLiteral("monsters in"), GroupsText));
+    sentence->addWidget(GroupsText);
+    sentence->addWidget(boxLabel(QStringLiteral("groups to be"), EffectText));
+    sentence->addWidget(EffectText);
+    sentence->addStretch();
+    c->addLayout(sentence);
+    auto* warning = new QLabel(
+        QStringLiteral("This section will all be saved as zeros if the spell is not saved as a COMBAT spell!"), combat);
+    QFont bold = warning->font();
+    bold.setBold(true);
+    warning->setFont(bold);
+    warning->setWordWrap(true);
+    c->addSpacing(12);
+    c->addWidget(warning);
+    c->addStretch();
+    SpellTab->addTab(combat, QStringLiteral("Combat"));
+
+    // Stats.
+    auto* statsPage = new QWidget;
+    statsPage->setObjectName(QStringLiteral("StatsPage"));
+    auto* s = new QGridLayout(statsPage);
+    s->addWidget(new QLabel(QStringLiteral("Required stats to cast the spell:"), statsPage), 0, 0, 1, 3);
+    for (int i = 0; i < 6; ++i) {
+        StatsText[i] = numberBox(indexedName("StatsText", i + 1), 3, statsPage);
+        s->addWidget(boxLabel(QString::fromLatin1(kStatLabels[i]), StatsText[i]), i + 1, 0);
+        s->addWidget(StatsText[i], i + 1, 1);
+    }
+    s->setColumnStretch(2, 1);
+    s->setRowStretch(7, 1);
+    SpellTab->addTab(statsPage, QStringLiteral("Stats"));
+
+    // Description.
+    auto* description = new QWidget;
+    description->setObjectName(QStringLiteral("DescriptionPage"));
+    auto* d = new QVBoxLayout(description);
+    DescriptionText = new QPlainTextEdit(description);
+    DescriptionText->setObjectName(QStringLiteral("DescriptionText"));
+    DescriptionText->setAccessibleName(QStringLiteral("Description"));
+    DescriptionText->setReadOnly(true);
+    DescriptionText->setPlainText(kNoneSelected);
+    d->addWidget(DescriptionText);
+    SpellTab->addTab(description, QStringLiteral("Description"));
+
+    connect(SpellList, &RecordListBox::picked, this, &SpellEditor::SpellList_Click);
+    connect(ClassText, &QComboBox::activated, this, &SpellEditor::ClassText_Click);
+    connect(EffectText, &QComboBox::activated, this, &SpellEditor::EffectText_Click);
+    setContent(content);
+}
+
+void SpellEditor::bindBoxes() {
+    const Fields spell([this] { return currentSpell(); });
+    const auto nonCombat = [this] { return isNonCombat(); };
+    bindNumeric(BaseText, NumericFieldRule(spell(&SpellRecord::BaseLevel)).bounds(-999, 999).maxLength(3));
+    bindNumeric(Damage[0], NumericFieldRule(spell(&SpellRecord::Damage, 0)).bounds(-999, 999).maxLength(3));
+    // The second number is kept one below what the game and this box show.
+    bindNumeric(Damage[1], NumericFieldRule(spell(&SpellRecord::Damage, 1)).bounds(-999, 999).offset(1).maxLength(3));
+    bindNumeric(MonstersText,
+                NumericFieldRule(zeroUnless(spell(&SpellRecord::Monsters), nonCombat)).bounds(0, 20).maxLength(2));
+    bindNumeric(GroupsText, NumericFieldRule(zeroUnless(spell(&SpellRecord::Groups), nonCombat)).bounds(0, 4).maxLength(2));
+    for (std::size_t i = 0; i < 6; ++i)
+        bindNumeric(StatsText[i], NumericFieldRule(spell(&SpellRecord::RequiredStats, i)).bounds(0, 50).maxLength(3));
+    alignNumbersRight(this);
+}
+
+SpellRecord* SpellEditor::currentSpell() {
+    SpellTable& t = table();
+    if (SelectedSpell < 1 || std::size_t(SelectedSpell) > t.records.size()) return nullptr;
+    return &t.records[std::size_t(SelectedSpell) - 1];
+}
+
+bool SpellEditor::isNonCombat() {
+    const SpellRecord* r = currentSpell();
+    return r && r->SpellType == kNonCombatType;
+}
+
+// --- reading and writing ------------------------------------------------------------------
+
+bool SpellEditor::readFiles(bool opening) {
+    const std::filesystem::path spellFile = dataFile(kSpellFile);
+    const qint64 spellLength = fileLength(spellFile);
+    const bool withDescriptions = opening && !isGameI();
+    const std::filesystem::path descriptionFile = dataFile(kDescriptionFile);
+    ProgressScope progress(qMax<qint64>(1, spellLength + (withDescriptions ? fileLength(descriptionFile) : 0)));
+
+    SpellTable& t = table();
+    t = SpellTable{};
+    SpellList->clear();
+    int k = 0;
+    const Status s = SpellFileReader(spellFile, gameVersion().game, t, [this, &k](const std::string& name) {
+        SpellList->addRecord(fields::fromGameText(name), ++k);
+    });
+    if (!s) {
+        fileFailure(QStringLiteral("The spells could not be read"), s);
+        return false;
+    }
+    addWarnings(t.warnings);
+    progress.show(spellLength);
+    // The descriptions are read once, when the window opens; Re-load keeps them.
+    if (withDescriptions) readDescriptions();
+    SelectedSpell = 0;
+    SetEditingEnabled(false);
+    setSaveEnabled(false);
+    return true;
+}
+
+void SpellEditor::readDescriptions() {
+    DescriptionTable& d = descriptions();
+    d = DescriptionTable{};
+    descriptionProblem_.clear();
+    const std::filesystem::path file = dataFile(kDescriptionFile);
+    if (!std::filesystem::exists(file)) {
+        descriptionProblem_ = QStringLiteral("Description file (tdata31.tvl) not found!");
+        return;
+    }
+    if (const Status s = DescriptionFileReader(file, d); !s) {
+        descriptionProblem_ = QStringLiteral("The description file (tdata31.tvl) could not be read:\n") +
+                              QString::fromLocal8Bit(s.message);
+        d = DescriptionTable{};
+        return;
+    }
+    addWarnings(d.warnings);
+    if (!d.warnings.empty()) {
+        descriptionProblem_ = QStringLiteral("The description file (tdata31.tvl) is damaged:");
+        for (const ReadWarning& w : d.warnings) descriptionProblem_ += QStringLiteral("\n") + QString::fromLocal8Bit(w.text());
+    }
+}
+
+tavrel::Status SpellEditor::writeFiles(ProgressScope& progress) {
+    const std::filesystem::path file = dataFile(kSpellFile);
+    progress.setTotal(qMax<qint64>(1, fileLength(file)));
+    const Status s = SpellFileWriter(file, gameVersion().game, table());
+    progress.show(fileLength(file));
+    return s;
+}
+
+QString SpellEditor::saveQuestion() const { return QStringLiteral("Do you REALLY want to save your changes?"); }
+
+QString SpellEditor::savedMessage() const { return QStringLiteral("Spells have been saved!"); }
+
+void SpellEditor::clearFields() {
+    SpellList->clear();
+    SelectedSpell = 0;
+    NameText->clear();
+    for (QLineEdit* box : findChildren<QLineEdit*>())
+        if (NumericField::of(box)) box->clear();
+    DescriptionText->setPlainText(kNoneSelected);
+    for (QComboBox* list : {ClassText, TypeText, EffectText}) chooseValue(list, 0, -1, {});
+    TypeText->setToolTip(QString());
+    setSaveEnabled(false);
+    SetEditingEnabled(false);
+}
+
+// --- showing --------------------------------------------------------------------------------
+
+void SpellEditor::SpellList_Click(int index) {
+    SelectedSpell = index;
+    ShowSpell();
+    setSaveEnabled(true);
+    SetEditingEnabled(true);
+}
+
+void SpellEditor::SetEditingEnabled(bool on) {
+    setNumbersEnabled(this, on);
+    ClassText->setEnabled(on);
+    EffectText->setEnabled(on);
+    // The type is shown, never changed here.
+    TypeText->setEnabled(false);
+}
+
+void SpellEditor::ShowSpell() {
+    const SpellRecord* r = currentSpell();
+    if (!r) return;
+    NameText->setText(fields::fromGameText(r->Name));
+    NumericField::showAll(this);
+    showValue(ClassText, r->Class, kUnknownClass);
+    if (r->SpellType == kNonCombatType) {
+        chooseValue(TypeText, kNonCombat, kNonCombat, {});
+        chooseValue(EffectText, 0, -1, {});
+    } else {
+        chooseValue(TypeText, kCombat, kCombat, {});
+        showValue(EffectText, r->Effect, kUnknownEffect);
+    }
+    TypeText->setToolTip(spellTypeIsWritable(*r, gameVersion()) ? QString() : kTypeLocked);
+    if (!isGameI()) DescriptionText->setPlainText(descriptionOf(*r));
+}
+
+QString SpellEditor::descriptionOf(const SpellRecord& r) const {
+    const int d = r.DescriptionNumber;
+    if (d == -1) return QStringLiteral("No associated description!");
+    const DescriptionTable& t = descriptions();
+    if (d >= 0 && std::size_t(d) < t.entries.size()) {
+        QString text = fields::fromGameText(t.entries[std::size_t(d)].Text);
+        // The file keeps carriage return and line feed; the box shows one line break.
+        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+    if (!descriptionProblem_.isEmpty()) return descriptionProblem_;
+    return QStringLiteral("This spell names description %1, but tdata31.tvl holds only %2.")
+        .arg(d)
+        .arg(t.entries.size());
+}
+
+void SpellEditor::ClassText_Click(int entry) {
+    SpellRecord* r = currentSpell();
+    if (!r || entry < 0 || isUnknownEntry(ClassText, entry)) return;
+    r->Class = static_cast<std::int16_t>(entryValue(ClassText, entry));
+}
+
+void SpellEditor::EffectText_Click(int entry) {
+    SpellRecord* r = currentSpell();
+    if (!r || entry < 0 || isUnknownEntry(EffectText, entry)) return;
+    r->Effect = static_cast<std::int16_t>(entryValue(EffectText, entry));
+}
+
+void registerSpellEditor(std::vector<app::EditorLaunch>& launches) {
+    EditorWindow::registerFor<SpellEditor>(launches, QStringLiteral("SpellButton"));
+}
+
+}  // namespace tavrel::editors
