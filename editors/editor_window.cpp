@@ -125,7 +125,7 @@ void EditorWindow::SaveButton_Click() {
     if (status)
         message(savedMessage());
     else
-        fileFailure(QStringLiteral("Nothing was saved"), status);
+        fileFailure(saveFailedHeading(), status);
 }
 
 void EditorWindow::RevertButton_Click() {

@@ -123,6 +123,9 @@ protected:
     virtual void clearFields() = 0;
     virtual QString savedMessage() const = 0;
     virtual QString saveQuestion() const { return {}; }
+    // The first line of the message after a failed save; the writer's message,
+    // which names the file and the reason, follows.
+    virtual QString saveFailedHeading() const { return QStringLiteral("Nothing was saved"); }
 
     // The three buttons "&Save", "&Close" and "&Re-load", made once and wired
     // to the pattern's handlers. Save and Re-load start disabled.
