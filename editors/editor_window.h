@@ -2,13 +2,14 @@
 //
 // An editor window derives from EditorWindow and gives only what is its own:
 // its pages, the table of its numeric boxes, its show function and its actions,
-// plus four hooks:
+// plus these hooks:
 //
 //     bool readFiles(bool opening);              // fill the tables and lists
 //     Status writeFiles(ProgressScope& progress); // write the tables
 //     void clearFields();                        // what Re-load empties first
 //     QString savedMessage() const;              // "Monsters have been saved!"
 //     QString saveQuestion() const;              // optional Yes/No before a save
+//     QString saveFailedHeading() const;         // optional: first line after a failed save
 //
 // The base gives the rest: the window's class name and caption, the directory
 // in use and the data file paths (found without regard to letter case), the

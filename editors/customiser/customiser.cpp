@@ -151,7 +151,7 @@ QWidget* Customiser::buildNamePage(Page& p, const char* listName, const char* na
     const int nameWidth = p.name->fontMetrics().averageCharWidth() * 40 + 16;
     p.list->setMinimumSize(nameWidth, 320);
     p.name->setMinimumWidth(nameWidth);
-    p.description->setMinimumSize(p.description->fontMetrics().averageCharWidth() * 50, 320);
+    p.description->setMinimumSize(p.description->fontMetrics().averageCharWidth() * 64, 320);
 
     g->addWidget(new QLabel(word + QStringLiteral("s:"), w), 0, 0);
     g->addWidget(new QLabel(QStringLiteral("Description:"), w), 0, 1);

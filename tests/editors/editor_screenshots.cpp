@@ -2,7 +2,7 @@
 //   editor_screenshots OUTDIR GAME(1|2) DATADIR BUTTON [RECORD_ROW]
 // It opens the editor through the title screen's BUTTON on the data set in
 // DATADIR (made by tavrel-sample-data), picks the entry RECORD_ROW (default 0)
-// of the window's record list, and shoots every page of its tab control. Run it
+// of each of the window's record lists, and shoots every page of its tab control. Run it
 // on a real display or under xvfb-run. The settings are kept in a temporary
 // folder, so the user's own are not touched.
 #include "app/main_form.h"
@@ -72,7 +72,9 @@ int main(int argc, char** argv) {
                 return;
             }
             shoot(QStringLiteral("opened"));
-            if (auto* list = editor->findChild<tavrel::editors::RecordListBox*>(); list && list->count() > row) {
+            // A window with a list on each of its pages has the entry picked in each.
+            for (auto* list : editor->findChildren<tavrel::editors::RecordListBox*>()) {
+                if (list->count() <= row) continue;
                 list->setCurrentRow(row);
                 emit list->picked(list->recordAt(row));
             }
