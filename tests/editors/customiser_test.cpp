@@ -122,11 +122,11 @@ void typeChars(QWidget* box, const QString& text) {
 
 class CustomiserTest : public EditorTest {
 protected:
-    Customiser* open(int game, int sub = 1) {
+    Customiser* open(int game, int sub = 1, const std::vector<Rec>& spells = kSpells) {
         game_ii_ = game == 2;
         monsters_ = recordFile(kMonsterShape, game, sub, kMonsters);
         items_ = recordFile(kItemShape, game, sub, kItems);
-        spells_ = recordFile(kSpellShape, game, sub, kSpells);
+        spells_ = recordFile(kSpellShape, game, sub, spells);
         writeBytes(gameFile("tdata5.tvl"), monsters_.bytes);
         writeBytes(gameFile("tdata3.tvl"), items_.bytes);
         writeBytes(gameFile("tdata2.tvl"), spells_.bytes);
@@ -259,6 +259,12 @@ TEST_F(CustomiserTest, PickingShowsTheNameAndTheDescriptionOrTheSorryText) {
         EXPECT_FALSE(p.name->isReadOnly());
         EXPECT_EQ(p.description->toPlainText(), c.description);
         EXPECT_EQ(p.description->isReadOnly(), !c.editable);
+        // Entering a box selects its whole text.
+        p.name->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(p.name->selectedText(), c.name);
+        p.description->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(p.description->textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n')),
+                  c.description);
     }
 }
 
@@ -391,6 +397,25 @@ TEST_F(CustomiserTest, GameIRenamesKeepEachRecordsLength) {
               expected(before.at("tdata5.tvl"), monsters_.record[0], kMonsterShape, "Rat", std::string(24, 'M')));
     EXPECT_EQ(readBytes(gameFile("tdata2.tvl")),
               expected(before.at("tdata2.tvl"), spells_.record[1], kSpellShape, "Fireball", std::string(24, 'S')));
+}
+
+// A Tavrel I spell record has room for 35 characters, its box takes 24: a longer
+// name from the file is still shown and kept whole.
+TEST_F(CustomiserTest, GameISpellNamesLongerThanTheBoxAreShownWhole) {
+    const std::string longName(30, 'L');
+    Customiser* e = open(1, 1, {{"Zap"}, {longName}});
+    ASSERT_NE(e, nullptr);
+    pickOn(e, e->SpellsList, 2);
+    EXPECT_EQ(e->SpellName->text().toStdString(), longName);
+    QTest::keyClick(e->SpellName, Qt::Key_End);
+    QTest::keyClicks(e->SpellName, QStringLiteral("xyz"));
+    EXPECT_EQ(e->SpellName->text().toStdString(), longName) << "no longer than it was";
+    const auto before = snapshot();
+    EXPECT_EQ(click(e->SaveButton), QStringList{kSaved});
+    EXPECT_EQ(snapshot(), before);
+    typeAndLeave(e->SpellName, QString(30, QLatin1Char('S')));
+    pickOn(e, e->SpellsList, 1);
+    EXPECT_EQ(e->SpellName->maxLength(), 24);
 }
 
 TEST_F(CustomiserTest, ReloadDropsEveryChangeAndEmptiesThePage) {
