@@ -34,7 +34,6 @@ struct Pending {
     struct stat st {};
     fs::path temporary;  // the new content, until it takes the file's place
     fs::path old;        // a link to (or copy of) the old content while the set is replaced
-    bool replaced = false;
 };
 
 // Creates `data` in a new file beside `target` with its permissions; the name of
@@ -123,9 +122,9 @@ Status writeFilesTogether(const std::vector<FileContent>& files, const std::func
             return Status::failure("Cannot save " + p.path.string() + ": cannot write its new content beside it (" +
                                    errnoText(err) + "). No file was changed.");
         }
-        // A file made by another user keeps its owner where that is allowed.
-        if (::chown(p.temporary.c_str(), p.st.st_uid, p.st.st_gid) != 0) {
-        }
+        // A file made by another user keeps its owner where that is allowed;
+        // elsewhere the new content is the saving user's.
+        [[maybe_unused]] const int owned = ::chown(p.temporary.c_str(), p.st.st_uid, p.st.st_gid);
     }
     // Then the files are replaced; the first that cannot be brings the others back.
     for (std::size_t i = 0; i < set.size(); ++i) {
@@ -135,7 +134,6 @@ Status writeFilesTogether(const std::vector<FileContent>& files, const std::func
         if (err == 0 && ::rename(p.temporary.c_str(), p.target.c_str()) != 0) err = errno;
         if (err == 0) {
             p.temporary.clear();
-            p.replaced = true;
             continue;
         }
         std::string message = "Cannot save " + p.path.string() + ": " + errnoText(err) + ".";
@@ -155,6 +153,14 @@ Status writeFilesTogether(const std::vector<FileContent>& files, const std::func
         return Status::failure(message + notRestored + " The other files are as they were.");
     }
     cleanUp();
+    // The renames themselves reach the disk.
+    for (const Pending& p : set) {
+        const int dir = ::open(p.target.parent_path().empty() ? "." : p.target.parent_path().c_str(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) continue;
+        [[maybe_unused]] const int synced = ::fsync(dir);
+        ::close(dir);
+    }
     return Status::success();
 }
 

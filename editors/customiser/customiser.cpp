@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -186,10 +187,13 @@ bool Customiser::readFiles(bool) {
                                     progress ? progress->reporter() : Progress{});
     addWarnings(d.warnings());
     if (!s) {
+        // Nothing read, nothing to save: Re-load may try again.
         d = CustomiserData{};
+        SaveButton->setEnabled(false);
         fileFailure(QStringLiteral("The names and descriptions could not be read"), s);
         return false;
     }
+    SaveButton->setEnabled(true);
     fillLists();
     return true;
 }

@@ -293,7 +293,9 @@ TEST_F(CustomiserTest, DescriptionEditsGoToTheEntryOfTheDescriptionNumber) {
     texts[4] = "Sharp\r\nx";
     EXPECT_EQ(readBytes(gameFile("tdata20.tvl")), descriptionFile(texts));
     for (const auto& [file, bytes] : before)
-        if (file != "tdata20.tvl") EXPECT_EQ(readBytes(gameFile(file)), bytes) << file;
+        if (file != "tdata20.tvl") {
+            EXPECT_EQ(readBytes(gameFile(file)), bytes) << file;
+        }
 }
 
 // Tavrel II: each file's records are written again one after another, so a name
@@ -437,6 +439,18 @@ TEST_F(CustomiserTest, ReloadDropsEveryChangeAndEmptiesThePage) {
     const auto before = snapshot();
     EXPECT_EQ(click(e->SaveButton), QStringList{kSaved});
     EXPECT_EQ(snapshot(), before);
+
+    // A file that cannot be read any more: the window says so and saves nothing.
+    fs::rename(gameFile("tdata3.tvl"), gameFile("elsewhere"));
+    const QStringList said = click(e->RevertButton);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains("tdata3.tvl")) << said[0].toStdString();
+    EXPECT_FALSE(e->SaveButton->isEnabled());
+    EXPECT_TRUE(e->RevertButton->isEnabled());
+    fs::rename(gameFile("elsewhere"), gameFile("tdata3.tvl"));
+    EXPECT_EQ(click(e->RevertButton), QStringList{});
+    EXPECT_TRUE(e->SaveButton->isEnabled());
+    EXPECT_EQ(listTexts(e->ItemsList), (QStringList{"Dagger", "Mace", "Long Sword"}));
 }
 
 // An empty name would end the game's list: the box gives the name back and says

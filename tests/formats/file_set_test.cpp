@@ -94,8 +94,13 @@ TEST(WriteFilesTogether, AFailureAnywhereLeavesEveryFileAsItWas) {
         EXPECT_NE(s.message.find(c.reason), std::string::npos) << s.message;
         EXPECT_NE(s.message.find("No file was changed."), std::string::npos) << s.message;
         for (int i = 0; i < 3; ++i)
-            if (i != c.file) EXPECT_EQ(readBytes(t.contents[i].path), kOld[i]) << i;
-        if (!c.during && c.file != 2 && c.file != 0) EXPECT_EQ(readBytes(t.contents[c.file].path), kOld[c.file]);
+            if (i != c.file) {
+                EXPECT_EQ(readBytes(t.contents[i].path), kOld[i]) << i;
+            }
+        // A refused file that is still a file keeps its content too.
+        if (fs::is_regular_file(t.contents[c.file].path)) {
+            EXPECT_EQ(readBytes(t.contents[c.file].path), kOld[c.file]);
+        }
         EXPECT_EQ(namesIn(t.dir.path()), before);
     }
 }
