@@ -4,6 +4,7 @@
 
 #include "formats/characters.h"
 #include "formats/confinement.h"
+#include "formats/customiser.h"
 #include "formats/descriptions.h"
 #include "formats/guilds_races.h"
 #include "formats/items.h"
@@ -41,6 +42,9 @@ struct Tables {
     tavrel::DescriptionTable SpellDescriptions;
     tavrel::GuildTable GuildTable;
     tavrel::RaceTable RaceTable;
+    // The customiser's name tables of the monster, item and spell files and, for
+    // Tavrel II, their three description tables.
+    tavrel::CustomiserData CustomiserData;
     // The transfer window's names of the source and destination slots (30 raw
     // bytes each), index 0 standing for slot 1.
     std::vector<std::string> SourceCharacterNames;

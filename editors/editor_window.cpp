@@ -140,9 +140,7 @@ void EditorWindow::SaveButton_Click() {
         // Some windows confirm nothing after a save.
         if (const QString saved = savedMessage(); !saved.isEmpty()) message(saved);
     } else {
-        fileFailure(QStringLiteral("Nothing was saved; your changes are still here, so you can save again "
-                                   "once this is put right"),
-                    status);
+        fileFailure(saveFailedHeading(), status);
     }
 }
 

@@ -2,13 +2,14 @@
 //
 // An editor window derives from EditorWindow and gives only what is its own:
 // its pages, the table of its numeric boxes, its show function and its actions,
-// plus four hooks:
+// plus these hooks:
 //
 //     bool readFiles(bool opening);              // fill the tables and lists
 //     Status writeFiles(ProgressScope& progress); // write the tables
 //     void clearFields();                        // what Re-load empties first
 //     QString savedMessage() const;              // "Monsters have been saved!" (empty: none)
 //     QString saveQuestion() const;              // optional Yes/No before a save
+//     QString saveFailedHeading() const;         // optional: first line after a failed save
 //
 // A window without Save (one whose own actions write, like the character
 // transfer) makes only the Close button with makeCloseButton() and overrides
@@ -134,6 +135,12 @@ protected:
     // key does not take the focus from the box. Numeric boxes are committed by the
     // base.
     virtual void commitFocusedBox() {}
+    // The first line of the message after a failed save; the writer's message,
+    // which names the file and the reason, follows.
+    virtual QString saveFailedHeading() const {
+        return QStringLiteral("Nothing was saved; your changes are still here, so you can save again once this "
+                              "is put right");
+    }
 
     // The object names of the three standard buttons, and whether Save and
     // Re-load wait for a record to be picked.

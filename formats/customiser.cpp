@@ -1,5 +1,6 @@
 #include "formats/customiser.h"
 
+#include "formats/file_set.h"
 #include "formats/read_problems.h"
 
 #include <algorithm>
@@ -174,26 +175,40 @@ Status buildGameII(const NameTable& t, Bytes& out) {
     return Status::success();
 }
 
-Status saveGameI(const std::filesystem::path& path, const NameTable& t) {
+// Writes every record of a Tavrel I file into `data` (the file as it is now) in
+// place: each keeps its length, the fixed part follows the name and blanks fill
+// the rest; the header and every byte after the records stay as they are.
+Status patchGameI(const std::filesystem::path& path, const NameTable& t, Bytes& data) {
     const NameFileShape& s = nameFileShape(t.kind);
-    return patchFile(path, [&](Bytes& data) -> Status {
-        ByteWriter w(data);
-        for (std::size_t i = 0; i < t.entries.size(); ++i) {
-            const NameEntry& e = t.entries[i];
-            const auto pos = static_cast<std::size_t>(e.RecordPosition);
-            const std::size_t L = e.Name.size();
-            if (e.MiddleBytes.size() != s.gameIMiddle || !w.has(pos, s.gameIRecord))
-                return Status::failure("Cannot save " + path.string() + ": " + recordLabel(t, i + 1) +
-                                       " no longer fits the file. Nothing was written.");
-            std::string padding = e.Name == e.ReadName ? std::string(e.TailBytes.begin(), e.TailBytes.end())
-                                                       : std::string(s.gameIRecord - 2 - s.gameIMiddle - L, ' ');
-            w.put<std::int16_t>(pos, static_cast<std::int16_t>(L));
-            w.putText(pos + 2, e.Name);
-            w.putText(pos + 2 + L, std::string(e.MiddleBytes.begin(), e.MiddleBytes.end()));
-            w.putText(pos + 2 + L + s.gameIMiddle, padding);
-        }
-        return Status::success();
-    });
+    ByteWriter w(data);
+    for (std::size_t i = 0; i < t.entries.size(); ++i) {
+        const NameEntry& e = t.entries[i];
+        const auto pos = static_cast<std::size_t>(e.RecordPosition);
+        const std::size_t L = e.Name.size();
+        if (e.MiddleBytes.size() != s.gameIMiddle || !w.has(pos, s.gameIRecord))
+            return Status::failure("Cannot save " + path.string() + ": " + recordLabel(t, i + 1) +
+                                   " no longer fits the file. Nothing was written.");
+        std::string padding = e.Name == e.ReadName ? std::string(e.TailBytes.begin(), e.TailBytes.end())
+                                                   : std::string(s.gameIRecord - 2 - s.gameIMiddle - L, ' ');
+        w.put<std::int16_t>(pos, static_cast<std::int16_t>(L));
+        w.putText(pos + 2, e.Name);
+        w.putText(pos + 2 + L, std::string(e.MiddleBytes.begin(), e.MiddleBytes.end()));
+        w.putText(pos + 2 + L + s.gameIMiddle, padding);
+    }
+    return Status::success();
+}
+
+// The new content of a record file: Tavrel I patched into the file as it is now,
+// Tavrel II built whole from the table.
+Status buildNameFile(const std::filesystem::path& path, const NameTable& table, Bytes& out) {
+    if (Status s = checkNameTable(table); !s)
+        return Status::failure("Cannot save " + path.string() + ": " + s.message + " Nothing was written.");
+    if (table.gameVersion == 1) {
+        if (Status s = readWholeFile(path, out); !s) return s;
+        return patchGameI(path, table, out);
+    }
+    if (table.gameVersion != 2) return Status::failure(unknownGameVersion(table.gameVersion));
+    return buildGameII(table, out);
 }
 
 }  // namespace
@@ -244,12 +259,8 @@ Status checkNameTable(const NameTable& table) {
 }
 
 Status saveNameFile(const std::filesystem::path& path, const NameTable& table) {
-    if (Status s = checkNameTable(table); !s)
-        return Status::failure("Cannot save " + path.string() + ": " + s.message + " Nothing was written.");
-    if (table.gameVersion == 1) return saveGameI(path, table);
-    if (table.gameVersion != 2) return Status::failure(unknownGameVersion(table.gameVersion));
     Bytes data;
-    if (Status s = buildGameII(table, data); !s) return s;
+    if (Status s = buildNameFile(path, table, data); !s) return s;
     return writeWholeFile(path, data);
 }
 
@@ -280,16 +291,27 @@ ReadWarnings CustomiserData::warnings() const {
 
 constexpr std::array<NameFileKind, 3> kKinds{NameFileKind::Monsters, NameFileKind::Items, NameFileKind::Spells};
 
-Status loadCustomiser(const std::filesystem::path& dir, int gameVersion, int gameIIVersion, CustomiserData& data) {
+Status loadCustomiser(const std::filesystem::path& dir, int gameVersion, int gameIIVersion, CustomiserData& data,
+                      const Progress& progress) {
     data = CustomiserData{};
     data.gameVersion = gameVersion;
     data.gameIIVersion = gameIIVersion;
+    std::array<std::filesystem::path, 3> paths;
+    std::size_t total = 0;
     for (NameFileKind kind : kKinds) {
-        const NameFileShape& s = nameFileShape(kind);
-        if (Status st = readNameFile(dataFilePath(dir, dataFileName(s.fileNumber)), kind, gameVersion, gameIIVersion,
-                                     data.names(kind));
-            !st)
-            return st;
+        paths[static_cast<std::size_t>(kind)] = dataFilePath(dir, dataFileName(nameFileShape(kind).fileNumber));
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(paths[static_cast<std::size_t>(kind)], ec);
+        if (!ec) total += static_cast<std::size_t>(size);
+    }
+    std::size_t done = 0;
+    for (NameFileKind kind : kKinds) {
+        const std::filesystem::path& p = paths[static_cast<std::size_t>(kind)];
+        if (Status st = readNameFile(p, kind, gameVersion, gameIIVersion, data.names(kind)); !st) return st;
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(p, ec);
+        if (!ec) done += static_cast<std::size_t>(size);
+        if (progress) progress(std::min(done, total), total);
     }
     if (gameVersion != 2) return Status::success();
     for (NameFileKind kind : kKinds) {
@@ -333,42 +355,31 @@ Status setEntryDescription(CustomiserData& data, NameFileKind kind, std::size_t 
 }
 
 Status saveCustomiser(const std::filesystem::path& dir, const CustomiserData& data) {
-    // Check every file before writing the first.
-    std::array<Bytes, 3> descriptionFiles;
+    // Every new content is made before the first file is touched, so a refused
+    // name writes nothing; then all files are replaced together.
+    std::vector<FileContent> contents;
     for (NameFileKind kind : kKinds) {
         const NameTable& t = data.names(kind);
-        const std::string file = dataFileName(nameFileShape(kind).fileNumber);
-        if (t.gameVersion != data.gameVersion) return Status::failure("Internal error: " + file + " was read for another game version.");
-        if (Status s = checkNameTable(t); !s) return Status::failure("Nothing was saved. " + s.message);
-        if (data.gameVersion == 2 && data.descriptions(kind).complete) {
-            const std::string descFile = dataFileName(nameFileShape(kind).descriptionFile);
-            if (Status s = buildDescriptionFile(data.descriptions(kind), descriptionFiles[static_cast<std::size_t>(kind)], descFile); !s)
-                return Status::failure("Nothing was saved. " + s.message);
-        }
-    }
-    std::vector<std::string> saved;
-    auto failed = [&](const Status& s) {
-        std::string msg = s.message;
-        if (!saved.empty()) {
-            msg += " Already saved:";
-            for (const auto& f : saved) msg += " " + f;
-            msg += ".";
-        }
-        return Status::failure(msg);
-    };
-    for (NameFileKind kind : kKinds) {
         const std::filesystem::path p = dataFilePath(dir, dataFileName(nameFileShape(kind).fileNumber));
-        if (Status s = saveNameFile(p, data.names(kind)); !s) return failed(s);
-        saved.push_back(p.filename().string());
+        if (t.gameVersion != data.gameVersion)
+            return Status::failure("Internal error: " + p.filename().string() + " was read for another game version.");
+        FileContent c{p, {}};
+        if (Status s = buildNameFile(p, t, c.data); !s) return Status::failure("Nothing was saved. " + s.message);
+        contents.push_back(std::move(c));
     }
-    if (data.gameVersion != 2) return Status::success();
-    for (NameFileKind kind : kKinds) {
-        if (!data.descriptions(kind).complete) continue;  // left as it is: its texts could not be changed
-        const std::filesystem::path p = dataFilePath(dir, dataFileName(nameFileShape(kind).descriptionFile));
-        if (Status s = writeWholeFile(p, descriptionFiles[static_cast<std::size_t>(kind)]); !s) return failed(s);
-        saved.push_back(p.filename().string());
+    if (data.gameVersion == 2) {
+        for (NameFileKind kind : kKinds) {
+            // A description file that could not be read whole is left as it is:
+            // its texts could not be changed.
+            if (!data.descriptions(kind).complete) continue;
+            const std::string file = dataFileName(nameFileShape(kind).descriptionFile);
+            FileContent c{dataFilePath(dir, file), {}};
+            if (Status s = buildDescriptionFile(data.descriptions(kind), c.data, file); !s)
+                return Status::failure("Nothing was saved. " + s.message);
+            contents.push_back(std::move(c));
+        }
     }
-    return Status::success();
+    return writeFilesTogether(contents);
 }
 
 }  // namespace tavrel

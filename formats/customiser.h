@@ -103,7 +103,10 @@ struct CustomiserData {
 
 // Reads the three record files and, for Tavrel II, the three description files
 // from `dir`. Fails when a file is missing or cannot be read.
-Status loadCustomiser(const std::filesystem::path& dir, int gameVersion, int gameIIVersion, CustomiserData& data);
+// `progress` hears after each record file the bytes of the three record files
+// read so far, of their total length.
+Status loadCustomiser(const std::filesystem::path& dir, int gameVersion, int gameIIVersion, CustomiserData& data,
+                      const Progress& progress = {});
 
 // The description of entry `index` (1-based) of a page, or nothing when it has
 // none (DescriptionNumber -1, Tavrel I, or a number the file does not hold).
@@ -113,10 +116,12 @@ const DescriptionEntry* entryDescription(const CustomiserData& data, NameFileKin
 // the description file could not be read whole.
 Status setEntryDescription(CustomiserData& data, NameFileKind kind, std::size_t index, std::string text);
 
-// Saves everything: the monster, item and spell files, then (Tavrel II) the three
-// description files. Every file is checked before the first is written, so a
-// refused name writes nothing. A description file that could not be read whole is
-// left as it is (its texts cannot be edited).
+// Saves everything: the monster, item and spell files and (Tavrel II) the three
+// description files, all together: every new content is made and written beside
+// its file before the first file changes, so a refused name, a file that cannot
+// be written or a failure part-way leaves every file as it was (see
+// writeFilesTogether). A description file that could not be read whole is left as
+// it is (its texts cannot be edited).
 Status saveCustomiser(const std::filesystem::path& dir, const CustomiserData& data);
 
 }  // namespace tavrel

@@ -5,8 +5,14 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace tavrel::fields {
 namespace {
@@ -75,6 +81,64 @@ std::optional<std::string> toGameText(const QString& text) {
 
 QValidator::State GameTextValidator::validate(QString& input, int&) const {
     return toGameText(input) ? Acceptable : Invalid;
+}
+
+QString fromGameLines(std::string_view bytes) {
+    QString text = fromGameText(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+std::optional<std::string> toGameLines(const QString& text) {
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return toGameText(lines);
+}
+
+namespace {
+
+class GameLinesLimit : public QObject {
+public:
+    GameLinesLimit(QPlainTextEdit* box, std::size_t maxBytes) : QObject(box), box_(box), maxBytes_(maxBytes) {
+        setObjectName(QStringLiteral("GameLinesLimit"));
+        kept_ = box->toPlainText();
+        // Connected first, so the box's other receivers see the kept text.
+        connect(box, &QPlainTextEdit::textChanged, this, &GameLinesLimit::changed);
+    }
+
+private:
+    void changed() {
+        const QString now = box_->toPlainText();
+        const auto bytes = toGameLines(now);
+        // The program's own texts (a description as read) are kept whatever they are.
+        if (box_->isReadOnly() || (bytes && bytes->size() <= maxBytes_) || !box_->hasFocus()) {
+            kept_ = now;
+            return;
+        }
+        // Undo the edit: the cursor goes back to where the edit began.
+        const int grown = int(now.size()) - int(kept_.size());
+        const int at = std::clamp(box_->textCursor().position() - std::max(grown, 0), 0, int(kept_.size()));
+        const int scroll = box_->verticalScrollBar()->value();
+        {
+            const QSignalBlocker block(box_);
+            box_->setPlainText(kept_);
+            QTextCursor c = box_->textCursor();
+            c.setPosition(at);
+            box_->setTextCursor(c);
+        }
+        box_->verticalScrollBar()->setValue(scroll);
+    }
+
+    QPlainTextEdit* box_;
+    std::size_t maxBytes_;
+    QString kept_;
+};
+
+}  // namespace
+
+void limitGameLines(QPlainTextEdit* box, std::size_t maxBytes) {
+    if (!box || box->findChild<GameLinesLimit*>(QStringLiteral("GameLinesLimit"), Qt::FindDirectChildrenOnly)) return;
+    new GameLinesLimit(box, maxBytes);
 }
 
 void selectAllOnEntering(QWidget* box) {

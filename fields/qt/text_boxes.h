@@ -5,10 +5,12 @@
 #include <QString>
 #include <QValidator>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
+class QPlainTextEdit;
 class QWidget;
 
 namespace tavrel::fields {
@@ -27,6 +29,21 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override;
 };
+
+// A text as a multi-line box shows it: the files break lines with carriage return
+// and line feed, the box with one line feed.
+QString fromGameLines(std::string_view bytes);
+// The bytes of a multi-line box's text, each line break written as carriage return
+// and line feed; nothing when a character has no 8-bit form.
+std::optional<std::string> toGameLines(const QString& text);
+
+// Keeps a multi-line box to what the files can hold: an edit (a key, a paste, a
+// drop) that would bring in a character without an 8-bit form, or make the text
+// longer than `maxBytes` bytes as toGameLines gives them, is undone as it is made
+// and the box keeps its text. A read-only box, and a box without the focus (where
+// only the program puts text), take any text. The box's textChanged still comes
+// for the refused edit, with the kept text.
+void limitGameLines(QPlainTextEdit* box, std::size_t maxBytes);
 
 // Entering the box (by Tab, by a click, by the program) selects its whole text, so
 // the next character typed replaces it. Works on QLineEdit, QTextEdit and

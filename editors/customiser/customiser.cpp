@@ -1,0 +1,322 @@
+#include "editors/customiser/customiser.h"
+
+#include "app/variables.h"
+#include "fields/qt/text_boxes.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+namespace tavrel::editors {
+namespace {
+
+CustomiserData& tables() { return app::variables().tables.CustomiserData; }
+
+constexpr NameFileKind kKinds[3] = {NameFileKind::Monsters, NameFileKind::Items, NameFileKind::Spells};
+
+// Tavrel I: the longest name each name box takes (the spell records have room
+// for 35, the box takes 24 as the game does).
+int gameINameLimit(NameFileKind kind) {
+    switch (kind) {
+    case NameFileKind::Monsters: return 24;
+    case NameFileKind::Items: return 37;
+    case NameFileKind::Spells: return 24;
+    }
+    return 24;
+}
+
+// What the progress of a Tavrel II read counts besides the record files' bytes.
+constexpr qint64 kProgressExtra = 200;
+
+qint64 fileLength(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(p, ec);
+    return ec ? 0 : static_cast<qint64>(size);
+}
+
+QString recordWord(NameFileKind kind) { return QString::fromLatin1(nameFileShape(kind).record); }
+
+QString indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
+
+}  // namespace
+
+const std::array<const char*, 4> Customiser::InstructionTexts = {
+    "This area gives you the opportunity to examine and change the names and descriptions of all items, monsters "
+    "and spells in the game.",
+    "But before you go off and start editing everything in sight, it is only right that you should know exactly "
+    "what this is doing to your precious Tavrel data files.",
+    "Every time you save in this area, the editor effectively re-writes six data files - the monster/item/spell "
+    "data and description files.  But don't worry, it's pretty safe because the files created use the data loaded "
+    "from your files beforehand.",
+    "The most important piece of advise though is this - BACKUP!!!!  By pressing the save button, you are agreeing "
+    "to accept ALL blame for the consequences.  If you screw up your files and don't have back-ups then it's your "
+    "own lookout."};
+
+const QString Customiser::NoneSelected = QStringLiteral("None Selected!");
+
+Customiser::Customiser() : EditorWindow(QStringLiteral("Customiser"), QStringLiteral("Customiser")) {
+    for (NameFileKind kind : kKinds) pages_[static_cast<std::size_t>(kind)].kind = kind;
+    buildPages();
+    // Save writes every name whether it changed or not, so it needs no pick first.
+    setSaveEnabled(true);
+}
+
+Customiser::Page& Customiser::page(NameFileKind kind) { return pages_[static_cast<std::size_t>(kind)]; }
+
+void Customiser::buildPages() {
+    auto* content = new QWidget;
+    auto* root = new QVBoxLayout(content);
+
+    CustomiserTab = new QTabWidget(content);
+    CustomiserTab->setObjectName(QStringLiteral("CustomiserTab"));
+    root->addWidget(CustomiserTab, 1);
+
+    // Instructions.
+    auto* instructions = new QWidget;
+    instructions->setObjectName(QStringLiteral("InstructionsPage"));
+    auto* il = new QVBoxLayout(instructions);
+    il->setSpacing(14);
+    for (int i = 0; i < 4; ++i) {
+        InstructionText[i] = new QLabel(QString::fromLatin1(InstructionTexts[i]), instructions);
+        InstructionText[i]->setObjectName(indexed("InstructionText", i + 1));
+        InstructionText[i]->setWordWrap(true);
+        il->addWidget(InstructionText[i]);
+    }
+    // The last, the warning to make a backup, stands out.
+    QFont bold = InstructionText[3]->font();
+    bold.setBold(true);
+    InstructionText[3]->setFont(bold);
+    il->addStretch();
+    CustomiserTab->addTab(instructions, QStringLiteral("Instructions"));
+
+    Page& monsters = page(NameFileKind::Monsters);
+    Page& spells = page(NameFileKind::Spells);
+    Page& items = page(NameFileKind::Items);
+    CustomiserTab->addTab(buildNamePage(monsters, "MonstersList", "MonsterName", "MonsterD", QStringLiteral("Monster")),
+                          QStringLiteral("Monsters"));
+    CustomiserTab->addTab(buildNamePage(spells, "SpellsList", "SpellName", "SpellD", QStringLiteral("Spell")),
+                          QStringLiteral("Spells"));
+    CustomiserTab->addTab(buildNamePage(items, "ItemsList", "ItemName", "ItemD", QStringLiteral("Item")),
+                          QStringLiteral("Items"));
+    MonstersList = monsters.list;
+    MonsterName = monsters.name;
+    MonsterD = monsters.description;
+    SpellsList = spells.list;
+    SpellName = spells.name;
+    SpellD = spells.description;
+    ItemsList = items.list;
+    ItemName = items.name;
+    ItemD = items.description;
+
+    makeStandardButtons(content);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(SaveButton);
+    buttons->addWidget(CloseButton);
+    buttons->addWidget(RevertButton);
+    buttons->addStretch();
+    root->addLayout(buttons);
+
+    setContent(content);
+}
+
+QWidget* Customiser::buildNamePage(Page& p, const char* listName, const char* nameBox, const char* descriptionBox,
+                                   const QString& word) {
+    auto* w = new QWidget;
+    w->setObjectName(QString::fromLatin1(listName).replace(QStringLiteral("List"), QStringLiteral("Page")));
+    auto* g = new QGridLayout(w);
+    g->setHorizontalSpacing(12);
+
+    p.list = new RecordListBox(w);
+    p.list->setObjectName(QString::fromLatin1(listName));
+    p.list->setAccessibleName(word + QStringLiteral("s"));
+    p.name = new QLineEdit(w);
+    p.name->setObjectName(QString::fromLatin1(nameBox));
+    p.name->setAccessibleName(word + QStringLiteral(" name"));
+    p.name->setValidator(new fields::GameTextValidator(p.name));
+    p.description = new QPlainTextEdit(w);
+    p.description->setObjectName(QString::fromLatin1(descriptionBox));
+    p.description->setAccessibleName(word + QStringLiteral(" description"));
+    p.description->setPlainText(NoneSelected);
+    fields::limitGameLines(p.description, kDescriptionMaxLength);
+    for (QWidget* box : std::initializer_list<QWidget*>{p.name, p.description}) fields::selectAllOnEntering(box);
+    p.name->setReadOnly(true);
+    p.description->setReadOnly(true);
+
+    // Wide enough for the longest Tavrel I name (37 characters).
+    const int nameWidth = p.name->fontMetrics().averageCharWidth() * 40 + 16;
+    p.list->setMinimumSize(nameWidth, 320);
+    p.name->setMinimumWidth(nameWidth);
+    p.description->setMinimumSize(p.description->fontMetrics().averageCharWidth() * 64, 320);
+
+    g->addWidget(new QLabel(word + QStringLiteral("s:"), w), 0, 0);
+    g->addWidget(new QLabel(QStringLiteral("Description:"), w), 0, 1);
+    g->addWidget(p.list, 1, 0);
+    g->addWidget(p.description, 1, 1, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("Name:"), w), 2, 0);
+    g->addWidget(p.name, 3, 0);
+    g->setRowStretch(1, 1);
+    g->setColumnStretch(1, 1);
+
+    const NameFileKind kind = p.kind;
+    connect(p.list, &RecordListBox::picked, this, [this, kind](int k) { List_Click(kind, k); });
+    connect(p.name, &QLineEdit::textEdited, this, [this, kind] { Name_Change(kind); });
+    connect(p.name, &QLineEdit::editingFinished, this, [this, kind] { Name_LostFocus(kind); });
+    connect(p.description, &QPlainTextEdit::textChanged, this, [this, kind] { D_Change(kind); });
+    return w;
+}
+
+// --- reading and writing ------------------------------------------------------------------
+
+bool Customiser::readFiles(bool) {
+    const GameVersion v = gameVersion();
+    // Tavrel II shows its progress over the three record files.
+    std::optional<ProgressScope> progress;
+    if (!isGameI()) {
+        qint64 total = kProgressExtra;
+        for (NameFileKind kind : kKinds) total += fileLength(dataFile(nameFileShape(kind).fileNumber));
+        progress.emplace(total);
+    }
+    CustomiserData& d = tables();
+    const Status s = loadCustomiser(app::dataDirectoryPath(), v.game, v.gameIIVersion, d,
+                                    progress ? progress->reporter() : Progress{});
+    addWarnings(d.warnings());
+    if (!s) {
+        // Nothing read, nothing to save: Re-load may try again.
+        d = CustomiserData{};
+        SaveButton->setEnabled(false);
+        fileFailure(QStringLiteral("The names and descriptions could not be read"), s);
+        return false;
+    }
+    SaveButton->setEnabled(true);
+    fillLists();
+    return true;
+}
+
+void Customiser::fillLists() {
+    for (Page& p : pages_) {
+        p.list->clear();
+        const NameTable& t = tables().names(p.kind);
+        for (std::size_t k = 1; k <= t.entries.size(); ++k)
+            p.list->addRecord(fields::fromGameText(t.entries[k - 1].Name), int(k));
+    }
+}
+
+tavrel::Status Customiser::writeFiles(ProgressScope&) {
+    // A name box left empty gets its name back before anything is written.
+    for (Page& p : pages_)
+        if (p.selected && p.name->text().isEmpty()) Name_LostFocus(p.kind);
+    return saveCustomiser(app::dataDirectoryPath(), tables());
+}
+
+QString Customiser::savedMessage() const { return QStringLiteral("     Everything Saved !"); }
+
+QString Customiser::saveFailedHeading() const { return QStringLiteral("The names and descriptions were not saved"); }
+
+void Customiser::clearFields() {
+    for (Page& p : pages_) {
+        p.selected = 0;
+        p.lastName.clear();
+        // The name boxes keep their last text until an entry is picked.
+        p.name->setReadOnly(true);
+        setDescriptionText(p, NoneSelected, false);
+        p.list->clear();
+    }
+}
+
+// --- picking and editing --------------------------------------------------------------------
+
+void Customiser::List_Click(NameFileKind kind, int k) {
+    Page& p = page(kind);
+    const NameTable& t = tables().names(kind);
+    if (k < 1 || std::size_t(k) > t.entries.size()) return;
+    p.selected = k;
+    const NameEntry& e = t.entries[std::size_t(k) - 1];
+    p.lastName = e.Name;
+    // Tavrel I names are kept within their record's room; a longer name read from
+    // the file is still shown whole.
+    p.name->setMaxLength(isGameI() ? std::max<int>(gameINameLimit(kind), int(e.Name.size())) : 32767);
+    p.name->setText(fields::fromGameText(e.Name));
+    p.name->setReadOnly(false);
+    showDescription(p);
+}
+
+void Customiser::showDescription(Page& p) {
+    const CustomiserData& d = tables();
+    const NameEntry& e = d.names(p.kind).entries[std::size_t(p.selected) - 1];
+    if (isGameI() || e.DescriptionNumber == -1) {
+        setDescriptionText(p,
+                           QStringLiteral("Either no description is allowed for this %1 or this is a Tavrel I file!  Sorry.")
+                               .arg(recordWord(p.kind)),
+                           false);
+        return;
+    }
+    const DescriptionTable& table = d.descriptions(p.kind);
+    if (const DescriptionEntry* text = entryDescription(d, p.kind, std::size_t(p.selected))) {
+        // A file that could not be read whole cannot be rewritten: its texts are shown only.
+        setDescriptionText(p, fields::fromGameLines(text->Text), table.complete);
+        return;
+    }
+    setDescriptionText(p,
+                       QStringLiteral("This %1's description number, %2, is not one of the %3 descriptions of %4.")
+                           .arg(recordWord(p.kind))
+                           .arg(e.DescriptionNumber)
+                           .arg(table.entries.size())
+                           .arg(QString::fromStdString(dataFileName(nameFileShape(p.kind).descriptionFile))),
+                       false);
+}
+
+void Customiser::setDescriptionText(Page& p, const QString& text, bool editable) {
+    filling_ = true;
+    p.description->setReadOnly(true);
+    p.description->setPlainText(text);
+    p.description->setReadOnly(!editable);
+    filling_ = false;
+}
+
+void Customiser::Name_Change(NameFileKind kind) {
+    Page& p = page(kind);
+    if (!p.selected || p.name->isReadOnly()) return;
+    const std::optional<std::string> bytes = fields::toGameText(p.name->text());
+    if (!bytes) return;  // the box's validator lets no such text in
+    NameTable& t = tables().names(kind);
+    // An empty name would end the game's list here: the entry keeps its name
+    // until the box holds one again.
+    const std::string& name = bytes->empty() ? p.lastName : *bytes;
+    if (!renameEntry(t, std::size_t(p.selected), name)) return;
+    if (const int row = p.list->rowOf(p.selected); row >= 0) p.list->item(row)->setText(fields::fromGameText(name));
+}
+
+void Customiser::Name_LostFocus(NameFileKind kind) {
+    Page& p = page(kind);
+    if (!p.selected || p.name->isReadOnly()) return;
+    if (!p.name->text().isEmpty()) {
+        p.lastName = tables().names(kind).entries[std::size_t(p.selected) - 1].Name;
+        return;
+    }
+    const QString name = fields::fromGameText(p.lastName);
+    p.name->setText(name);
+    message(QStringLiteral("A name cannot be empty: the game takes an empty name for the end of its list, and "
+                           "every %1 after this one would be lost.\n\nThe name is \"%2\" again.")
+                .arg(recordWord(kind), name),
+            QMessageBox::Warning);
+}
+
+void Customiser::D_Change(NameFileKind kind) {
+    Page& p = page(kind);
+    if (filling_ || !p.selected || p.description->isReadOnly() || isGameI()) return;
+    const std::optional<std::string> bytes = fields::toGameLines(p.description->toPlainText());
+    if (!bytes) return;  // refused as it was typed
+    setEntryDescription(tables(), kind, std::size_t(p.selected), *bytes);
+}
+
+void registerCustomiser(std::vector<app::EditorLaunch>& launches) {
+    EditorWindow::registerFor<Customiser>(launches, QStringLiteral("CustomiserButton"));
+}
+
+}  // namespace tavrel::editors
