@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
+
 namespace tavrel::app::test {
 namespace {
 
@@ -301,13 +303,16 @@ TEST_F(TitleScreenTest, TheReplacedBackupIsKeptAndAFailureToKeepItStopsTheEditor
     EXPECT_FALSE(fs::exists(install_ / "backups"));  // nothing was replaced
 
     writeBytes(game / "tdata5.tvl", {7, 7});
-    button(*frame, "MonsterEditorButton")->click();
-    button(*frame, "MonsterEditorButton")->click();  // the same bytes again: kept once
-    ASSERT_EQ(opened, 3);
+    button(*frame, "MonsterEditorButton")->click();  // keeps the first backup
+    button(*frame, "MonsterEditorButton")->click();  // keeps the {7, 7} backup
+    button(*frame, "MonsterEditorButton")->click();  // the same bytes as the newest kept: nothing new
+    ASSERT_EQ(opened, 4);
     std::vector<fs::path> kept;
     for (const auto& e : fs::directory_iterator(install_ / "backups")) kept.push_back(e.path());
-    ASSERT_EQ(kept.size(), 1u);
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(readBytes(kept[0]), first);
+    EXPECT_EQ(readBytes(kept[1]), (std::vector<std::uint8_t>{7, 7}));
     EXPECT_EQ(readBytes(install_ / "tdata5.bak"), (std::vector<std::uint8_t>{7, 7}));
 
     fs::remove_all(install_ / "backups");
@@ -317,7 +322,7 @@ TEST_F(TitleScreenTest, TheReplacedBackupIsKeptAndAFailureToKeepItStopsTheEditor
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("tdata5.bak")) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains("not opened")) << boxes[0].toStdString();
-    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(opened, 4);
     EXPECT_EQ(readBytes(install_ / "tdata5.bak"), (std::vector<std::uint8_t>{7, 7}));
 }
 
