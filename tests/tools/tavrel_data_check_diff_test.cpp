@@ -336,5 +336,30 @@ TEST_P(CheckDiff, DiffCountsChangedBytesNoFieldCoversAndRecordsAddedOrGone) {
         }
 }
 
+// A Tavrel II rename moves every later record: diff still pairs the records by
+// their place, lists only the renamed record's name, and counts no moved byte.
+TEST_P(CheckDiff, DiffOfATavrelIIRenameListsOnlyTheNameAndCountsNoMovedByte) {
+    if (gameI()) GTEST_SKIP() << "Tavrel I records keep their place";
+    TempDir before;
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::copy_file(e.path(), before / e.path().filename().string());
+    const Result renamed = run(with({"rename"}, {dir_.path().string(), "monsters", "2", "A Much Longer Monster Name"}),
+                               scratch_);
+    ASSERT_EQ(renamed.status, 0) << renamed.err;
+
+    const Result r = diff(before.path(), dir_.path(), {"--json"}, "monsters");
+    ASSERT_EQ(r.status, 1) << r.err;
+    const Json out = Json::parse(r.out);
+    ASSERT_EQ(out["files"].size(), 1u);
+    const Json& f = out["files"][0];
+    EXPECT_GT(f["newLength"].get<std::size_t>(), f["oldLength"].get<std::size_t>());
+    std::set<std::string> fields;
+    for (const Json& c : f["changes"]) {
+        EXPECT_EQ(c["record"], f["changes"][0]["record"]) << c.dump();
+        fields.insert(c["field"]);
+    }
+    EXPECT_EQ(fields, (std::set<std::string>{"NameLength", "Name"})) << f.dump(2);
+    EXPECT_EQ(f["uncoveredBytes"], 0) << f.dump(2);
+}
+
 }  // namespace
 }  // namespace tavrel

@@ -269,6 +269,29 @@ void compareKind(const std::string& kind, const Json& a, const Json& b, std::vec
     for (std::size_t i = common; i < ra.size(); ++i) out.push_back({kind, i + 1, recordName(ra[i]), "", "gone", {}, {}});
 }
 
+// The changed bytes that no field covers. Files of one length (every editor's
+// save) are compared position by position. When the length changed (a Tavrel II
+// rename moves the records after it), the bytes no field covers are compared in
+// file order instead, so that moved bytes count only where they changed.
+std::size_t uncoveredChanges(const Bytes& a, const std::vector<bool>& ca, const Bytes& b,
+                             const std::vector<bool>& cb) {
+    std::size_t n = 0;
+    if (a.size() == b.size()) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i] && !ca[i] && !cb[i]) ++n;
+        return n;
+    }
+    Bytes ua, ub;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!ca[i]) ua.push_back(a[i]);
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (!cb[i]) ub.push_back(b[i]);
+    const std::size_t common = std::min(ua.size(), ub.size());
+    for (std::size_t i = 0; i < common; ++i)
+        if (ua[i] != ub[i]) ++n;
+    return n + std::max(ua.size(), ub.size()) - common;
+}
+
 struct FileDiff {
     int number = 0;
     fs::path oldSource, newSource;
@@ -334,14 +357,7 @@ int diffCommand(const GameVersion& version, const fs::path& oldDir, const fs::pa
         fd.newLength = b.size();
         const auto ca = coverage(oldView.path(), n, version, a.size());
         const auto cb = coverage(newView.path(), n, version, b.size());
-        const std::size_t common = std::min(a.size(), b.size());
-        for (std::size_t i = 0; i < common; ++i)
-            if (a[i] != b[i] && !ca[i] && !cb[i]) ++fd.uncoveredBytes;
-        // Bytes only the longer file has: those of records it has in addition are
-        // covered by their fields.
-        const auto& longer = a.size() > b.size() ? ca : cb;
-        for (std::size_t i = common; i < longer.size(); ++i)
-            if (!longer[i]) ++fd.uncoveredBytes;
+        fd.uncoveredBytes = uncoveredChanges(a, ca, b, cb);
     }
 
     bool any = false;
