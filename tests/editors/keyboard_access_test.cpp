@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -191,6 +193,17 @@ TEST_P(KeyboardAccessWalk, EveryWindowHasDistinctAccessKeysAndNamedInputs) {
     start(game);
 
     QStringList problems, walked;
+    // A window that opens another modal dialog than a message box while it
+    // opens would stop the walk: such a dialog is closed and reported.
+    QTimer guard;
+    guard.setInterval(20);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || qobject_cast<QMessageBox*>(dialog)) return;
+        problems << QStringLiteral("a %1 opened while a window opened").arg(dialog->metaObject()->className());
+        dialog->reject();
+    });
+    guard.start();
     auto checkActive = [&](const QString& how) {
         QMdiSubWindow* active = frame_->mdiArea()->activeSubWindow();
         if (!active || active == frame_->titleScreen()) {
