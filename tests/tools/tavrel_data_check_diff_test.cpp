@@ -361,5 +361,21 @@ TEST_P(CheckDiff, DiffOfATavrelIIRenameListsOnlyTheNameAndCountsNoMovedByte) {
     EXPECT_EQ(f["uncoveredBytes"], 0) << f.dump(2);
 }
 
+// One change, one line: a description's line break is shown as \x0D\x0A.
+TEST_P(CheckDiff, DiffShowsEachChangeOnOneLine) {
+    if (gameI()) GTEST_SKIP() << "Tavrel I has no description files";
+    TempDir before;
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::copy_file(e.path(), before / e.path().filename().string());
+    apply("item-descriptions", {{"index", 2}, {"Text", "Two\r\nlines"}});
+    const Result r = diff(before.path(), dir_.path(), {}, "item-descriptions");
+    EXPECT_EQ(r.status, 1) << r.err;
+    // Length, Text and the file's new length; the later texts' positions moved,
+    // which is no change of theirs.
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
+    EXPECT_NE(r.out.find("tdata20.tvl item-descriptions record 2: Length: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("tdata20.tvl item-descriptions record 2: Text: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" -> Two\\x0D\\x0Alines\n"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace tavrel

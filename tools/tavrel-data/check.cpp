@@ -12,18 +12,33 @@
 #include "formats/spells.h"
 #include "formats/store.h"
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
 
 namespace tavrel::data {
 
+std::string oneLine(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 std::string CheckFinding::line() const {
     std::string out = file;
-    if (record) out += " record " + std::to_string(record) + (name.empty() ? "" : " \"" + name + "\"");
+    if (record) out += " record " + std::to_string(record) + (name.empty() ? "" : " \"" + oneLine(name) + "\"");
     out += ":";
-    if (!field.empty()) out += " " + field + " = " + value + ":";
-    return out + " " + problem;
+    if (!field.empty()) out += " " + field + " = " + oneLine(value) + ":";
+    return out + " " + oneLine(problem);
 }
 
 namespace {

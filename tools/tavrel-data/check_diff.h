@@ -32,6 +32,10 @@ struct CheckFinding {
     std::string line() const;
 };
 
+// Text for one output line: control characters (a description's line breaks, a
+// damaged name's zero bytes) as \xNN.
+std::string oneLine(const std::string& text);
+
 std::vector<CheckFinding> checkDataSet(const DataContext& ctx);
 
 // Prints the findings (one line each, or JSON) and returns the exit status.

@@ -214,7 +214,10 @@ std::vector<bool> coverage(const fs::path& dir, int n, const GameVersion& v, std
 void flatten(const Json& j, const std::string& path, std::map<std::string, Json>& out) {
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "RecordPosition")  // where a record lies is no field of it
+            // Where a record or a description's text lies follows from the
+            // lengths before it: a rename or a longer text moves what follows,
+            // which is no change of its own.
+            if (it.key() != "RecordPosition" && it.key() != "Position")
                 flatten(it.value(), path.empty() ? it.key() : path + "." + it.key(), out);
     } else if (j.is_array()) {
         for (std::size_t i = 0; i < j.size(); ++i) flatten(j[i], path + "(" + std::to_string(i + 1) + ")", out);
@@ -223,7 +226,7 @@ void flatten(const Json& j, const std::string& path, std::map<std::string, Json>
     }
 }
 
-std::string shown(const Json& j) { return j.is_string() ? j.get<std::string>() : j.dump(); }
+std::string shown(const Json& j) { return j.is_string() ? oneLine(j.get<std::string>()) : j.dump(); }
 
 struct Change {
     std::string kind;
@@ -391,7 +394,7 @@ int diffCommand(const GameVersion& version, const fs::path& oldDir, const fs::pa
             const std::string file = dataFileName(n);
             for (const Change& c : fd.changes) {
                 std::string where = file + " " + c.kind;
-                if (c.record) where += " record " + std::to_string(c.record) + (c.name.empty() ? "" : " \"" + c.name + "\"");
+                if (c.record) where += " record " + std::to_string(c.record) + (c.name.empty() ? "" : " \"" + oneLine(c.name) + "\"");
                 if (c.what == "changed")
                     out << where << ": " << c.field << ": " << shown(c.oldValue) << " -> " << shown(c.newValue) << "\n";
                 else
