@@ -2,12 +2,16 @@
 
 #include "app/messages.h"
 #include "app/variables.h"
+#include "formats/backup_history.h"
 #include "formats/files.h"
 
 namespace tavrel::app {
 
 bool backUpDataFile(QWidget* parent, int fileNumber) {
-    const Status status = makeBackup(dataDirectoryPath(), installDirectoryPath(), fileNumber);
+    // The backup about to be replaced is kept first: when it cannot be kept, it
+    // is not replaced either.
+    Status status = keepBackupHistory(installDirectoryPath(), fileNumber);
+    if (status.ok) status = makeBackup(dataDirectoryPath(), installDirectoryPath(), fileNumber);
     if (status.ok) return true;
     showMessage(parent,
                 QStringLiteral("The backup of %1 could not be made, so the editor was not opened. "

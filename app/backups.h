@@ -6,7 +6,8 @@ class QWidget;
 namespace tavrel::app {
 
 // Copies tdataN.tvl of the directory in use to tdataN.bak in the install
-// directory, replacing an earlier backup. When the copy cannot be made, shows a
+// directory, replacing an earlier backup (kept first in the install directory's
+// backups/ folder, see formats/backup_history.h). When the copy cannot be made, shows a
 // message naming the file and the reason and returns false: the editor must then
 // not open, so nobody edits a file that has no backup.
 bool backUpDataFile(QWidget* parent, int fileNumber);

@@ -62,6 +62,7 @@ OptionsForm::OptionsForm(QWidget* parent) : ChildWindow(parent) {
     model_->setRootPath(QDir::rootPath());
     DirList = new QTreeView(content);
     DirList->setObjectName(QStringLiteral("DirList"));
+    DirList->setAccessibleName(QStringLiteral("Game directory"));
     DirList->setModel(model_);
     for (int c = 1; c < model_->columnCount(); ++c) DirList->hideColumn(c);
     DirList->setHeaderHidden(true);

@@ -5,6 +5,7 @@
 set -eu
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
 nlohmann-json3-dev libcli11-dev xvfb xauth"
+PACKAGES="$PACKAGES desktop-file-utils dpkg-dev file"  # the desktop entry's check and the .deb
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

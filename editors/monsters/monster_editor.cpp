@@ -145,6 +145,7 @@ void MonsterEditor::buildPages() {
     side->addWidget(titleLabel(QStringLiteral("Monster Editor"), content));
     ListofMonsters = new RecordListBox(content);
     ListofMonsters->setObjectName(QStringLiteral("ListofMonsters"));
+    ListofMonsters->setAccessibleName(QStringLiteral("Monsters"));
     ListofMonsters->setMinimumSize(230, 330);
     side->addWidget(ListofMonsters, 1);
     makeStandardButtons(content);
@@ -223,6 +224,7 @@ void MonsterEditor::buildPages() {
     g->addWidget(HitsText, r++, 1, Qt::AlignLeft);
     g->addWidget(label(QStringLiteral("A/D:"), general, AText), r, 0);
     g->addLayout(row({AText, label(QStringLiteral("/"), general), DText}), r++, 1);
+    DText->setAccessibleName(QStringLiteral("D (defence score)"));  // the label names only the A box
     g->addWidget(label(QStringLiteral("Strength:"), general, StrengthText), r, 0);
     g->addWidget(StrengthText, r++, 1, Qt::AlignLeft);
     g->addWidget(label(QStringLiteral("Constitution:"), general, ConstitutionText), r, 0);
@@ -333,6 +335,7 @@ void MonsterEditor::buildPages() {
     auto* dl = new QVBoxLayout(description);
     DescriptionLabel = new QPlainTextEdit(description);
     DescriptionLabel->setObjectName(QStringLiteral("DescriptionLabel"));
+    DescriptionLabel->setAccessibleName(QStringLiteral("Description"));
     DescriptionLabel->setReadOnly(true);
     DescriptionLabel->setPlainText(QStringLiteral("None selected!\n"));
     dl->addWidget(DescriptionLabel);

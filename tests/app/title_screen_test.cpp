@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
+
 namespace tavrel::app::test {
 namespace {
 
@@ -281,6 +283,47 @@ TEST_F(TitleScreenTest, AFailedBackupIsReportedAndTheEditorDoesNotOpen) {
     EXPECT_TRUE(frame->titleScreen()->isEnabled());
     EXPECT_EQ(readBytes(game / "tdata4.tvl"), before);
     EXPECT_TRUE(fs::is_directory(install_ / "tdata4.bak"));
+}
+
+// Each opening replaces tdataN.bak; the backup it replaces is kept in backups/
+// first, and when it cannot be kept the editor does not open and the backup stays.
+TEST_F(TitleScreenTest, TheReplacedBackupIsKeptAndAFailureToKeepItStopsTheEditor) {
+    TempDir game;
+    writeDataFiles(game.path(), {5, 3});
+    int opened = 0;
+    for (EditorLaunch& l : editorLaunches())
+        if (l.button == "MonsterEditorButton")
+            l.open = [&] {
+                ++opened;
+                return static_cast<ChildWindow*>(nullptr);
+            };
+    auto frame = start(1, dir(game));
+    const auto first = readBytes(game / "tdata5.tvl");
+    button(*frame, "MonsterEditorButton")->click();
+    EXPECT_FALSE(fs::exists(install_ / "backups"));  // nothing was replaced
+
+    writeBytes(game / "tdata5.tvl", {7, 7});
+    button(*frame, "MonsterEditorButton")->click();  // keeps the first backup
+    button(*frame, "MonsterEditorButton")->click();  // keeps the {7, 7} backup
+    button(*frame, "MonsterEditorButton")->click();  // the same bytes as the newest kept: nothing new
+    ASSERT_EQ(opened, 4);
+    std::vector<fs::path> kept;
+    for (const auto& e : fs::directory_iterator(install_ / "backups")) kept.push_back(e.path());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(readBytes(kept[0]), first);
+    EXPECT_EQ(readBytes(kept[1]), (std::vector<std::uint8_t>{7, 7}));
+    EXPECT_EQ(readBytes(install_ / "tdata5.bak"), (std::vector<std::uint8_t>{7, 7}));
+
+    fs::remove_all(install_ / "backups");
+    writeBytes(install_ / "backups", {0});  // a file where the folder should be
+    writeBytes(game / "tdata5.tvl", {8});
+    const QStringList boxes = answerMessageBoxes([&] { button(*frame, "MonsterEditorButton")->click(); });
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("tdata5.bak")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("not opened")) << boxes[0].toStdString();
+    EXPECT_EQ(opened, 4);
+    EXPECT_EQ(readBytes(install_ / "tdata5.bak"), (std::vector<std::uint8_t>{7, 7}));
 }
 
 TEST_F(TitleScreenTest, OptionsAndAboutDisableTheTitleScreenCreditsTheWholeFrame) {

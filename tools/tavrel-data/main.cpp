@@ -7,6 +7,7 @@
 //
 // Exit status: 0 done; 1 a file could not be read or written; 2 bad input (the
 // problem on one line of stderr, nothing written).
+#include "check_diff.h"
 #include "kind.h"
 #include "rename.h"
 
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     std::string newName;
     rename->add_option("INDEX", renameIndex, "The record's 1-based place in the customiser's list")->required();
     rename->add_option("NEWNAME", newName, "The new name")->required();
+    const auto runCheckOrDiff = addCheckAndDiff(app);
 
     try {
         app.parse(argc, argv);
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (const auto status = runCheckOrDiff()) return *status;
     try {
         if (rename->parsed()) {
             renameCommand(DataContext{dir, GameVersion{game, game2Version}}, kindName, renameIndex, newName);
