@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -130,15 +131,18 @@ int main(int argc, char** argv) {
             warnings.clear();
         };
         if (dump->parsed()) {
-            Json out;
+            DumpSource source;
             try {
-                out = kind->dump(ctx, warnings);
+                source = kind->source(ctx, warnings);
             } catch (...) {
                 printWarnings();
                 throw;
             }
             printWarnings();
-            std::cout << out.dump(2) << "\n";
+            // Written as the records are walked: the document is never whole in memory.
+            JsonStream out(stdout);
+            const bool written = writeDump(source, out) && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
+            if (!written) throw FileError("the dump could not be written to the standard output");
         } else {
             const Json edits = readEdits(editsPath);
             try {
