@@ -34,14 +34,18 @@ struct TempDir {
 // Copies every file of `from` into `to` (made when missing).
 void copyFiles(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Runs argv as a child process and waits for it: what it printed, and its peak
-// resident memory in KiB (-1 when it could not run or did not exit with 0).
+// This process's peak resident memory in KiB (VmHWM: the peak of its own
+// address space, not inherited from the parent that spawned it).
+long selfPeakKiB();
+
+// Runs argv as a child process and waits for it: what it printed; ok when it
+// exited with 0. (Its peak memory is what it reports itself: the kernel's
+// figure for a spawned child includes the parent's.)
 struct ChildRun {
     std::string out;
-    long peakKiB = -1;
+    bool ok = false;
 };
 ChildRun runChild(const std::vector<std::string>& argv);
-inline long childPeakKiB(const std::vector<std::string>& argv) { return runChild(argv).peakKiB; }
 
 // Collects the median of every benchmark's repetitions (by name) while the
 // console reporter prints as usual.

@@ -82,7 +82,7 @@ int probe(int argc, char** argv) {
         w.resize(640, 480);
         w.show();
         if (!QTest::qWaitForWindowExposed(&w)) return 1;
-        std::printf("%.3f\n", msSince(kProcessStart));
+        std::printf("%.3f %ld\n", msSince(kProcessStart), selfPeakKiB());
         return 0;
     }
     app::MainForm frame;
@@ -92,7 +92,7 @@ int probe(int argc, char** argv) {
     QApplication::processEvents();
     const double started = msSince(kProcessStart);
     if (what == "start") {
-        std::printf("%.3f\n", started);
+        std::printf("%.3f %ld\n", started, selfPeakKiB());
         return 0;
     }
     // what == "editor": argv[3] is the button.
@@ -102,7 +102,7 @@ int probe(int argc, char** argv) {
     button->click();
     if (!waitFor([&] { return openedEditor(frame) != nullptr; })) return 1;
     QApplication::processEvents();  // painted
-    std::printf("%.3f\n", msSince(t0));
+    std::printf("%.3f %ld\n", msSince(t0), selfPeakKiB());
     return 0;
 }
 
@@ -164,12 +164,14 @@ int main(int argc, char** argv) {
                 for (auto _ : st) {
                     chooseSet(*set, install);
                     const ChildRun run = runChild(argv);
-                    if (run.peakKiB < 0) {
+                    double ms = -1;
+                    long peak = -1;
+                    if (!run.ok || std::sscanf(run.out.c_str(), "%lf %ld", &ms, &peak) != 2) {
                         st.SkipWithError("the window did not show");
                         break;
                     }
-                    figure->peakKiB = std::max(figure->peakKiB, run.peakKiB);
-                    st.SetIterationTime(std::atof(run.out.c_str()) / 1000.0);
+                    figure->peakKiB = std::max(figure->peakKiB, peak);
+                    st.SetIterationTime(ms / 1000.0);
                 }
             })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(opt.repetitions)
                 ->ReportAggregatesOnly(true);

@@ -121,7 +121,7 @@ struct Tables {
 };
 
 std::vector<FileJob> jobs(const fs::path& dir, const GameVersion& v, Tables& t) {
-    auto p = [&](int n) { return dir / dataFileName(n); };
+    auto p = [dir](int n) { return dir / dataFileName(n); };
     std::vector<FileJob> out;
     out.push_back({"tdata4.tvl characters", {p(4)}, [&t, p] { return loadCharacters(p(4), t.characters); },
                    [&t, p] { return saveCharacters(p(4), t.characters); }});
@@ -176,6 +176,7 @@ int dumpOnce(const std::string& path, int game, const std::string& dir, const st
         std::fputc('\n', out);
     }
     std::fclose(out);
+    std::printf("%ld\n", selfPeakKiB());
     return 0;
 }
 
@@ -244,6 +245,7 @@ int main(int argc, char** argv) {
         std::printf("%-4s %-28s %9s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s\n", "game", "file", "bytes", "read",
                     "raw", "x", "write*", "raw*", "x", "write", "raw", "x");
         for (const Row& r : rows) {
+            if (reporter.ms(r.bench + "read") < 0 && reporter.ms(r.bench + "write") < 0) continue;  // filtered out
             const double rd = reporter.ms(r.bench + "read"), rr = reporter.ms(r.bench + "raw read");
             const double wn = reporter.ms(r.bench + "write, no sync"), rwn = reporter.ms(r.bench + "raw write, no sync");
             const double w = reporter.ms(r.bench + "write"), rw = reporter.ms(r.bench + "raw write");
@@ -260,9 +262,10 @@ int main(int argc, char** argv) {
                 if (set.version.isGameI() && kind->name.find("description") != std::string::npos) continue;
                 const std::string base = "Tavrel " + set.label + "/dump " + kind->name + "/";
                 const double mem = reporter.ms(base + "in memory"), st = reporter.ms(base + "stream");
+                if (mem < 0 && st < 0) continue;  // filtered out
                 const std::string game = std::to_string(set.version.game);
-                const long memPeak = childPeakKiB({self, "--dump-once", "memory", game, set.dir.string(), kind->name});
-                const long stPeak = childPeakKiB({self, "--dump-once", "stream", game, set.dir.string(), kind->name});
+                const long memPeak = std::atol(runChild({self, "--dump-once", "memory", game, set.dir.string(), kind->name}).out.c_str());
+                const long stPeak = std::atol(runChild({self, "--dump-once", "stream", game, set.dir.string(), kind->name}).out.c_str());
                 std::printf("%-4s %-22s %10.2f %10.2f %6.1fx | %9.1f MiB %9.1f MiB\n", set.label.c_str(),
                             kind->name.c_str(), mem, st, ratio(mem, st), memPeak / 1024.0, stPeak / 1024.0);
             }
