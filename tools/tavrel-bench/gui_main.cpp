@@ -16,6 +16,8 @@
 #include "app/app_settings.h"
 #include "app/launcher.h"
 #include "app/main_form.h"
+#include "app/pictures.h"
+#include "app/version.h"
 #include "app/title_screen.h"
 #include "editors/record_list_box.h"
 
@@ -85,6 +87,9 @@ int probe(int argc, char** argv) {
         std::printf("%.3f %ld\n", msSince(kProcessStart), selfPeakKiB());
         return 0;
     }
+    // What the program's main() does before its event loop.
+    QApplication::setApplicationName(QString::fromLatin1(tavrel::kProgramTitle));
+    QApplication::setWindowIcon(QIcon(app::programIcon(64)));
     app::MainForm frame;
     frame.setEndProgram([] {});
     frame.showMaximized();
