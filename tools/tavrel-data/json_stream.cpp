@@ -1,13 +1,19 @@
 #include "json_stream.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
 namespace tavrel::data {
 
 void JsonStream::newline(std::size_t depth) {
-    buf_ += '\n';
-    buf_.append(2 * depth, ' ');
+    static constexpr char kSpaces[] = "\n                                                                ";
+    const std::size_t n = 1 + 2 * depth;
+    if (n < sizeof kSpaces) buf_.append(kSpaces, n);
+    else {
+        buf_ += '\n';
+        buf_.append(2 * depth, ' ');
+    }
 }
 
 void JsonStream::start(const char* key) {
@@ -56,11 +62,18 @@ void JsonStream::number(const char* key, double v) {
 // characters that must be escaped, the control characters by their short forms
 // or \u00xx, everything else (UTF-8 included) as it is.
 void JsonStream::escaped(std::string_view utf8) {
+    // The bytes that need an escape: the control characters, '"' and '\\'.
+    static constexpr auto kEscape = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 0x20; ++c) t[c] = true;
+        t['"'] = t['\\'] = true;
+        return t;
+    }();
     buf_ += '"';
     std::size_t plain = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        if (!kEscape[c]) continue;
         buf_.append(utf8.substr(plain, i - plain));
         plain = i + 1;
         switch (c) {
