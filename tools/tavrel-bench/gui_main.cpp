@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         fs::create_directories(install);
         const fs::path fixtureRoot = opt.fixtures.empty() ? tmp.path / "fixtures" : opt.fixtures;
         const std::vector<FixtureSet> sets = makeFixtures(fixtureRoot);
-        const std::string self = fs::canonical("/proc/self/exe").string();
+        const std::string self = "/proc/self/exe";  // this program, even when rebuilt meanwhile
 
         // The buttons of the windows built in this program.
         std::vector<app::EditorLaunch> launches = app::editorLaunches();

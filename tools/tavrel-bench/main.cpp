@@ -176,7 +176,6 @@ int dumpOnce(const std::string& path, int game, const std::string& dir, const st
         std::fputc('\n', out);
     }
     std::fclose(out);
-    std::printf("%ld\n", selfPeakKiB());
     return 0;
 }
 
@@ -184,7 +183,11 @@ int dumpOnce(const std::string& path, int game, const std::string& dir, const st
 
 int main(int argc, char** argv) {
     // A child of the dump's memory figures: tavrel-bench --dump-once PATH GAME DIR KIND.
-    if (argc == 6 && std::string(argv[1]) == "--dump-once") return dumpOnce(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
+    if (argc == 6 && std::string(argv[1]) == "--dump-once") {
+        const int status = dumpOnce(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
+        std::printf("%ld\n", selfPeakKiB());
+        return status;
+    }
 
     const Options opt = takeOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -256,7 +259,7 @@ int main(int argc, char** argv) {
 
         std::printf("%-4s %-22s %10s %10s %7s | %12s %12s\n", "game", "dump", "memory ms", "stream ms", "faster",
                     "memory peak", "stream peak");
-        const std::string self = fs::canonical("/proc/self/exe").string();
+        const std::string self = "/proc/self/exe";  // this program, even when rebuilt meanwhile
         for (const FixtureSet& set : sets)
             for (const data::DataKind* kind : data::allKinds()) {
                 if (set.version.isGameI() && kind->name.find("description") != std::string::npos) continue;
