@@ -11,7 +11,8 @@
 // reading the file raw, the writer against writing it raw, with and without
 // the disk sync. The dump's rows compare the streamed dump with the whole
 // document built in memory, in time and in the peak memory of a process doing
-// only that. Figures only: the program never fails on a figure.
+// only that. Each file row also says whether the saves left the file's bytes
+// as they were. Figures only: the program never fails on a figure.
 #include "bench_support.h"
 #include "kind.h"
 
@@ -155,7 +156,19 @@ std::vector<FileJob> jobs(const fs::path& dir, const GameVersion& v, Tables& t) 
 struct Row {
     std::string set, label, bench;
     std::uintmax_t bytes;
+    std::vector<fs::path> files;  // the saved files
+    fs::path original;            // the fixture directory they came from
 };
+
+// Whether every saved file still holds its fixture's bytes: a save after no
+// edits must change nothing.
+bool unchanged(const Row& r) {
+    for (const fs::path& f : r.files) {
+        Bytes now, was;
+        if (!readWholeFile(f, now) || !readWholeFile(r.original / f.filename(), was) || now != was) return false;
+    }
+    return true;
+}
 
 // The dump of one kind, by one path, into /dev/null: "stream" writes as the
 // records are walked, "memory" builds the whole document first (the way the
@@ -226,7 +239,7 @@ int main(int argc, char** argv) {
                 add(base + "raw write, no sync", opt.repetitions, [files, shared, scratch] { rawWrite(files, *shared, scratch, false); });
                 add(base + "write", opt.repetitions, [job] { must(job.write()); });
                 add(base + "raw write", opt.repetitions, [files, shared, scratch] { rawWrite(files, *shared, scratch, true); });
-                rows.push_back({set.label, job.label, base, totalBytes(job.files)});
+                rows.push_back({set.label, job.label, base, totalBytes(job.files), job.files, set.dir});
             }
             for (const data::DataKind* kind : data::allKinds()) {
                 if (set.version.isGameI() && kind->name.find("description") != std::string::npos) continue;
@@ -245,17 +258,19 @@ int main(int argc, char** argv) {
         std::printf("\nMedians of %d repetitions, in ms, and the ratio to the raw baseline on the same bytes.\n"
                     "(The machine's cores are shared: single figures are noisy, the medians less so.)\n\n",
                     opt.repetitions);
-        std::printf("%-4s %-28s %9s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s\n", "game", "file", "bytes", "read",
-                    "raw", "x", "write*", "raw*", "x", "write", "raw", "x");
+        std::printf("%-4s %-28s %9s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s | %s\n", "game", "file", "bytes", "read",
+                    "raw", "x", "write*", "raw*", "x", "write", "raw", "x", "unchanged");
         for (const Row& r : rows) {
             if (reporter.ms(r.bench + "read") < 0 && reporter.ms(r.bench + "write") < 0) continue;  // filtered out
             const double rd = reporter.ms(r.bench + "read"), rr = reporter.ms(r.bench + "raw read");
             const double wn = reporter.ms(r.bench + "write, no sync"), rwn = reporter.ms(r.bench + "raw write, no sync");
             const double w = reporter.ms(r.bench + "write"), rw = reporter.ms(r.bench + "raw write");
-            std::printf("%-4s %-28s %9ju | %8.3f %8.3f %6.2f | %8.3f %8.3f %6.2f | %8.3f %8.3f %6.2f\n", r.set.c_str(),
-                        r.label.c_str(), r.bytes, rd, rr, ratio(rd, rr), wn, rwn, ratio(wn, rwn), w, rw, ratio(w, rw));
+            std::printf("%-4s %-28s %9ju | %8.3f %8.3f %6.2f | %8.3f %8.3f %6.2f | %8.3f %8.3f %6.2f | %s\n", r.set.c_str(),
+                        r.label.c_str(), r.bytes, rd, rr, ratio(rd, rr), wn, rwn, ratio(wn, rwn), w, rw, ratio(w, rw),
+                        unchanged(r) ? "yes" : "NO");
         }
-        std::printf("(* without the disk sync; the last three columns with it)\n\n");
+        std::printf("(* without the disk sync; the next three columns with it. unchanged: every saved file still holds\n"
+                    " the bytes it had, as a save after no edits must leave it)\n\n");
 
         std::printf("%-4s %-22s %10s %10s %7s | %12s %12s\n", "game", "dump", "memory ms", "stream ms", "faster",
                     "memory peak", "stream peak");

@@ -84,6 +84,18 @@ Table readTable(ReadWarnings& warnings, Read&& read) {
 // The JSON object a dump starts with: {"kind": kind, "file": "tdataN.tvl"}.
 Json dumpStart(const std::string& kind, int fileNumber);
 
+// The records of a table as a JSON array in memory, each shown by visit(io, record).
+template <class Rec, class Visit>
+Json dumpRecords(std::vector<Rec>& records, Visit&& visit) {
+    Json list = Json::array();
+    for (Rec& r : records) {
+        JsonDumpIO io;
+        visit(io, r);
+        list.push_back(std::move(io.object()));
+    }
+    return list;
+}
+
 // A dump of `head` and `records`, each record shown by visit(io, record). The
 // source keeps the records.
 template <class Rec, class Visit>

@@ -132,8 +132,10 @@ int main(int argc, char** argv) {
         };
         if (dump->parsed()) {
             DumpSource source;
+            Json whole;  // a kind that gives only its whole document
             try {
-                source = kind->source(ctx, warnings);
+                if (kind->source) source = kind->source(ctx, warnings);
+                else whole = kind->dump(ctx, warnings);
             } catch (...) {
                 printWarnings();
                 throw;
@@ -141,7 +143,14 @@ int main(int argc, char** argv) {
             printWarnings();
             // Written as the records are walked: the document is never whole in memory.
             JsonStream out(stdout);
-            const bool written = writeDump(source, out) && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
+            bool written;
+            if (kind->source) {
+                written = writeDump(source, out);
+            } else {
+                out.json(nullptr, whole);
+                written = out.flush();
+            }
+            written = written && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
             if (!written) throw FileError("the dump could not be written to the standard output");
         } else {
             const Json edits = readEdits(editsPath);
