@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QApplication>
 #include <QScreen>
 
 namespace tavrel::app {
@@ -19,7 +20,9 @@ namespace tavrel::app {
 MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromStdString(versionText()));
-    setWindowIcon(QIcon(programIcon(64)));
+    // The program's icon, drawn once: main() has usually set it for every window
+    // already; the frame takes the application's icon.
+    if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(QIcon(programIcon(64)));
     // The frame fills the screen (and opens maximized where a window manager
     // offers that).
     if (QScreen* s = screen()) setGeometry(s->availableGeometry());

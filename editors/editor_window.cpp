@@ -39,10 +39,14 @@ void ProgressScope::show(qint64 done) {
     v.ProgressDone = capped;
     if (!form_) return;
     // Repainting costs far more than reading a record: the window is redrawn
-    // only when its text changes.
+    // only when its text changes, and then at most every kRedrawMs (faster than
+    // the eye follows), but always at the first and the last figure.
+    constexpr qint64 kRedrawMs = 40;
     const QString text = app::ProgressForm::progressText(v.ProgressTotal, capped);
     if (text == shown_) return;
+    if (lastShown_.isValid() && lastShown_.elapsed() < kRedrawMs && capped < v.ProgressTotal) return;
     shown_ = text;
+    lastShown_.start();
     form_->showProgress(capped);
 }
 

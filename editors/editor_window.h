@@ -40,6 +40,7 @@
 #include "formats/files.h"
 #include "formats/read_warning.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -80,6 +81,7 @@ private:
     QPointer<app::ProgressForm> form_;
     qint64 total_ = 0;
     QString shown_;
+    QElapsedTimer lastShown_;  // when the window was last redrawn
 };
 
 class EditorWindow : public app::ChildWindow {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace tavrel::editors {
@@ -21,13 +22,21 @@ void RecordListBox::addRecord(const QString& text, int index) {
 }
 
 void RecordListBox::sortWithoutCase() {
-    std::vector<QListWidgetItem*> items;
+    // Taken from the end (no rows move) with their texts read once, then put
+    // back in order: a thousand names sort without a copy per comparison.
+    std::vector<std::pair<QString, QListWidgetItem*>> items;
     items.reserve(static_cast<std::size_t>(count()));
-    while (count() > 0) items.push_back(takeItem(0));
-    std::stable_sort(items.begin(), items.end(), [](const QListWidgetItem* a, const QListWidgetItem* b) {
-        return QString::compare(a->text(), b->text(), Qt::CaseInsensitive) < 0;
+    setUpdatesEnabled(false);
+    for (int row = count(); row-- > 0;) {
+        QListWidgetItem* it = takeItem(row);
+        items.emplace_back(it->text(), it);
+    }
+    std::reverse(items.begin(), items.end());
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
     });
-    for (QListWidgetItem* item : items) addItem(item);
+    for (auto& [text, item] : items) addItem(item);
+    setUpdatesEnabled(true);
 }
 
 int RecordListBox::recordAt(int row) const {

@@ -6,8 +6,10 @@ set -eu
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
 nlohmann-json3-dev libcli11-dev xvfb xauth"
 PACKAGES="$PACKAGES desktop-file-utils dpkg-dev file"  # the desktop entry's check and the .deb
+# Google Benchmark, for tools/tavrel-bench (built with everything, run by hand).
+BENCHMARK_PACKAGES="libbenchmark-dev"
 missing=""
-for p in $PACKAGES; do
+for p in $PACKAGES $BENCHMARK_PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $p"
   fi

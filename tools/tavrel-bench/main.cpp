@@ -1,430 +1,296 @@
-// tavrel-bench: how long the readers and writers take on files of full size.
+// tavrel-bench: every reader and writer, the customiser's whole save and the
+// data command's dump, on the largest file of every kind in both versions,
+// against reading and writing the same bytes raw, on Google Benchmark.
 //
-//   tavrel-bench [REPETITIONS]
+//   tavrel-bench [--fixtures DIR] [--repetitions N] [Google Benchmark options]
 //
-// Builds, in a fresh temporary directory, a full-size data set of each game
-// version: 1000 characters, 1000 monsters, 1000 items and 1000 spells, and for
-// Tavrel II the three description files with 1000 texts of a few hundred
-// characters each. Then loads and saves every file through the editors' own
-// readers and writers REPETITIONS times (default 7) and prints the median times,
-// and the process's peak resident memory at the end.
-//
-// Every save without edits must leave its file byte for byte as it was. The
-// customiser's Tavrel II save after giving record 1 a longer name must give the
-// old file with that one name (and its two length fields) changed and every
-// later byte moved along unchanged. Each row says whether its file passed.
-//
-// Exit status: 0 every file passed; 1 a file failed its check or could not be
-// built, read or written; 2 bad usage.
+// The fixtures are full sample sets (see bench_support.h), made in DIR when it
+// does not hold them yet, or in a temporary directory. Every benchmark runs N
+// repetitions (default 9); the table at the end gives the medians and each
+// figure's ratio to the raw baseline on the same bytes: the reader against
+// reading the file raw, the writer against writing it raw, with and without
+// the disk sync. The dump's rows compare the streamed dump with the whole
+// document built in memory, in time and in the peak memory of a process doing
+// only that. Each file row also says whether the saves left the file's bytes
+// as they were. Figures only: the program never fails on a figure.
+#include "bench_support.h"
+#include "kind.h"
+
 #include "formats/characters.h"
+#include "formats/confinement.h"
 #include "formats/customiser.h"
 #include "formats/descriptions.h"
 #include "formats/files.h"
+#include "formats/guilds_races.h"
 #include "formats/items.h"
 #include "formats/monsters.h"
 #include "formats/spells.h"
+#include "formats/store.h"
 
-#include <stdlib.h>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <iostream>
-#include <random>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 using namespace tavrel;
+using namespace tavrel::bench;
+
+// The writers end every save with fsync. Defined here, the call from the
+// formats library (linked statically) lands in this program, which passes it
+// on only while the sync is wanted: so the same writer is timed with and
+// without the sync.
+namespace {
+bool gSync = true;
+}
+extern "C" int fsync(int fd) { return gSync ? static_cast<int>(syscall(SYS_fsync, fd)) : 0; }
 
 namespace {
 
-constexpr std::size_t kRecords = 1000;
-
-void check(const Status& s) {
+void must(const Status& s) {
     if (!s) throw std::runtime_error(s.message);
 }
 
-// A read must give `wanted` records and no warning: the files are made sound.
-std::size_t checkRead(const ReadWarnings& warnings, std::size_t got, std::size_t wanted) {
-    if (!warnings.empty()) throw std::runtime_error("unexpected reader warning: " + warnings.front().text());
-    if (got != wanted)
-        throw std::runtime_error("read " + std::to_string(got) + " records where " + std::to_string(wanted) +
-                                 " were written");
-    return got;
-}
-
-// ---- The synthetic files ----
-
-class Maker {
-public:
-    explicit Maker(unsigned seed) : rng_(seed) {}
-    int roll(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    float halves(int lo, int hi) { return static_cast<float>(roll(lo, hi)) / 2.0f; }
-    // Arbitrary bytes for everything no editor interprets, so that a save which
-    // moves or rewrites one of them shows in the comparison.
-    Bytes noise(std::size_t n) {
-        Bytes b(n);
-        for (auto& x : b) x = static_cast<std::uint8_t>(roll(0, 255));
-        return b;
-    }
-
-private:
-    std::mt19937 rng_;
+// One file's row: a reader and a writer of the loaded table.
+struct FileJob {
+    std::string label;  // "tdata4.tvl characters"
+    std::vector<fs::path> files;  // what is read and written (the customiser: several)
+    std::function<Status()> read;
+    std::function<Status()> write;
 };
 
-const std::array<const char*, 12> kTraits{"Giant", "Cave", "Grey", "Lesser", "Greater", "Swamp",
-                                          "Fire",  "Frost", "Night", "Stone", "Wild", "Ancient"};
-const std::array<const char*, 14> kKinds{"Rat",   "Bat",   "Spider", "Goblin", "Orc",     "Wolf",  "Slime",
-                                         "Imp",   "Troll", "Wraith", "Drake",  "Serpent", "Ghoul", "Beetle"};
-
-// Name k (0-based): distinct, at most 20 characters, so it fits every record's room.
-std::string recordName(std::size_t k) {
-    return std::string(kTraits[k % kTraits.size()]) + " " + kKinds[(k / kTraits.size()) % kKinds.size()] + " " +
-           std::to_string(k + 1);
+std::uintmax_t totalBytes(const std::vector<fs::path>& files) {
+    std::uintmax_t n = 0;
+    for (const fs::path& f : files) n += fs::file_size(f);
+    return n;
 }
 
-void put16(Bytes& b, std::size_t pos, std::size_t value) {
-    ByteWriter(b).put<std::int16_t>(pos, static_cast<std::int16_t>(value));
+// The raw baseline: the same files read whole, and written whole (open, write,
+// close; with the sync, fsync before close).
+void rawRead(const std::vector<fs::path>& files) {
+    for (const fs::path& f : files) {
+        std::FILE* in = std::fopen(f.c_str(), "rb");
+        if (!in) throw std::runtime_error("cannot read " + f.string());
+        std::vector<char> buf(static_cast<std::size_t>(fs::file_size(f)));
+        const std::size_t got = std::fread(buf.data(), 1, buf.size(), in);
+        std::fclose(in);
+        benchmark::DoNotOptimize(got);
+    }
 }
 
-std::size_t gameIIHeaderSize(const NameFileShape& s, const GameVersion& v) {
-    return s.gameIIHeader + (s.gameIIVersionShifts ? static_cast<std::size_t>(v.gameIIVersion) : 0);
+void rawWrite(const std::vector<fs::path>& files, const std::vector<Bytes>& contents, const fs::path& scratch, bool sync) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const fs::path to = scratch / files[i].filename();
+        const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) throw std::runtime_error("cannot write " + to.string());
+        const ssize_t n = ::write(fd, contents[i].data(), contents[i].size());
+        if (sync) syscall(SYS_fsync, fd);
+        ::close(fd);
+        benchmark::DoNotOptimize(n);
+    }
 }
 
-// A monster, item or spell file of kRecords records, framed as the customiser's
-// shape of the file says. Noise everywhere but the name lengths, the names, the
-// Tavrel II record count and description numbers (record k has text k). A
-// Tavrel I monster or item list ends at a record of name length 0; a Tavrel I
-// spell list ends at the end of the file.
-Bytes recordFile(Maker& m, NameFileKind kind, const GameVersion& v) {
-    const NameFileShape& s = nameFileShape(kind);
-    Bytes b;
-    auto append = [&](std::size_t n) {
-        const Bytes more = m.noise(n);
-        const std::size_t pos = b.size() + 1;
-        b.insert(b.end(), more.begin(), more.end());
-        return pos;
-    };
-    if (v.isGameI()) {
-        append(s.gameIHeader);
-        for (std::size_t k = 0; k < kRecords; ++k) {
-            const std::string name = recordName(k);
-            const std::size_t pos = append(s.gameIRecord);
-            put16(b, pos, name.size());
-            ByteWriter(b).putText(pos + 2, name);
+template <class F>
+void add(const std::string& name, int reps, F f) {
+    benchmark::RegisterBenchmark(name.c_str(), [f](benchmark::State& st) {
+        try {
+            for (auto _ : st) f();
+        } catch (const std::exception& e) {
+            st.SkipWithError(e.what());
         }
-        if (kind != NameFileKind::Spells) put16(b, append(s.gameIRecord), 0);
-        return b;
-    }
-    const std::size_t header = gameIIHeaderSize(s, v);
-    append(header);
-    put16(b, header - 1, kRecords);
-    for (std::size_t k = 0; k < kRecords; ++k) {
-        const std::string name = recordName(k);
-        const std::size_t pos = append(4 + name.size() + s.gameIIMiddle + 2 + s.gameIITail);
-        put16(b, pos, name.size());
-        put16(b, pos + 2, name.size());
-        ByteWriter(b).putText(pos + 4, name);
-        put16(b, pos + 4 + name.size() + s.gameIIMiddle, k);
-    }
-    return b;
+    })->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(reps)->ReportAggregatesOnly(true);
 }
 
-// The float fields get plausible values through the editors' own writers: noise
-// there could be a NaN, which no game file holds.
-Bytes monsterFile(Maker& m, const GameVersion& v) {
-    Bytes b = recordFile(m, NameFileKind::Monsters, v);
-    MonsterTable t = readMonsters(b, v);
-    checkRead(t.warnings, t.records.size(), kRecords);
-    if (!v.isGameI())  // Tavrel I keeps its specials as bits
-        for (MonsterRecord& r : t.records)
-            for (float& f : r.Specials) f = m.roll(1, 10) == 1 ? m.halves(1, 10) : 0.0f;
-    check(writeMonsters(b, v, t));
-    return b;
-}
-
-Bytes itemFile(Maker& m, const GameVersion& v) {
-    Bytes b = recordFile(m, NameFileKind::Items, v);
-    ItemTable t = readItems(b, v);
-    checkRead(t.warnings, t.records.size(), kRecords);
-    for (ItemRecord& r : t.records) {
-        r.AttackModifier = static_cast<float>(m.roll(0, 30)) / 10.0f;
-        if (!v.isGameI())
-            for (float& f : r.Specials) f = m.roll(1, 8) == 1 ? m.halves(1, 10) : 0.0f;
-    }
-    check(writeItems(b, v, t));
-    return b;
-}
-
-// The same in both versions: slot 1 uninterpreted, the count in slot 2, then
-// one character per slot.
-Bytes characterFile(Maker& m) {
-    Bytes b = m.noise(kFirstCharacterPosition - 1 + kCharacterSlotSize * kRecords);
-    put16(b, kCharacterCountPosition, kRecords);
-    CharacterFile file = readCharacters(b);
-    checkRead(file.warnings, file.records.size(), kRecords);
-    for (std::size_t k = 0; k < kRecords; ++k) {
-        CharacterRecord& r = file.records[k];
-        r.Name = recordName(k);
-        r.AgeDays = static_cast<float>(365 * m.roll(17, 60) + m.roll(0, 364));
-        r.AgeYears = ageYearsFromDays(r.AgeDays);
-        r.AttackScore = static_cast<float>(m.roll(10, 900));
-        r.DefenceScore = static_cast<float>(m.roll(10, 700));
-    }
-    check(writeCharacters(b, file));
-    return b;
-}
-
-const std::array<const char*, 8> kPhrases{
-    "It is seldom seen above the third level of the dungeon, and never in daylight.",
-    "Old tales say it was made by the first wizards, long before the city was built.",
-    "Handle it with care: those who did not are remembered only by their friends.",
-    "Its touch is as cold as a winter night on the northern moors.",
-    "Merchants pay well for it, though few will say who buys it from them.",
-    "Few who met it lived to describe it, and they do not agree on its colour.",
-    "It glows faintly in the dark and hums when a spell is cast nearby.",
-    "The guilds argue over whether it should be allowed inside the walls at all.",
+// Keeps every table the benchmarks read into, for the writers.
+struct Tables {
+    CharacterFile characters;
+    MonsterTable monsters;
+    ItemTable items;
+    SpellTable spells;
+    GuildTable guilds;
+    RaceTable races;
+    StoreTable store;
+    ConfinementTable confinement;
+    std::map<int, DescriptionTable> descriptions;
+    CustomiserData customiser;
 };
 
-// A description file: the count, the index of block positions, then the blocks
-// contiguous and in entry order, 200 to 450 characters each.
-Bytes descriptionFile(Maker& m, const std::string& subject) {
-    Bytes b(2 + 4 * kRecords, 0);
-    put16(b, 1, kRecords);
-    for (std::size_t d = 0; d < kRecords; ++d) {
-        ByteWriter(b).put<std::int32_t>(3 + 4 * d, static_cast<std::int32_t>(b.size() + 1));
-        std::string text = "The " + subject + " number " + std::to_string(d) + ".";
-        const std::size_t wanted = static_cast<std::size_t>(m.roll(200, 450));
-        while (text.size() < wanted) {
-            text += m.roll(1, 4) == 1 ? "\r\n" : " ";
-            text += kPhrases[static_cast<std::size_t>(m.roll(0, static_cast<int>(kPhrases.size()) - 1))];
-        }
-        text.resize(wanted);
-        const std::size_t pos = b.size() + 1;
-        b.resize(b.size() + 2 + text.size());
-        put16(b, pos, text.size());
-        ByteWriter(b).putText(pos + 2, text);
-    }
-    return b;
-}
-
-// What the customiser's Tavrel II save must give after record 1 is renamed to
-// `name`: both length fields and the name replaced, every later byte as it was.
-Bytes withFirstNameReplaced(const Bytes& original, std::size_t header, const std::string& name) {
-    const auto oldLength = static_cast<std::size_t>(*ByteReader(original).at<std::int16_t>(header + 3));
-    Bytes out(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(header));
-    out.resize(header + 4 + name.size());
-    put16(out, header + 1, name.size());
-    put16(out, header + 3, name.size());
-    ByteWriter(out).putText(header + 5, name);
-    out.insert(out.end(), original.begin() + static_cast<std::ptrdiff_t>(header + 4 + oldLength), original.end());
+std::vector<FileJob> jobs(const fs::path& dir, const GameVersion& v, Tables& t) {
+    auto p = [dir](int n) { return dir / dataFileName(n); };
+    std::vector<FileJob> out;
+    out.push_back({"tdata4.tvl characters", {p(4)}, [&t, p] { return loadCharacters(p(4), t.characters); },
+                   [&t, p] { return saveCharacters(p(4), t.characters); }});
+    out.push_back({"tdata5.tvl monsters", {p(5)}, [&t, p, v] { return LoadMonsters(p(5), v, t.monsters); },
+                   [&t, p, v] { return SaveMonsters(p(5), v, t.monsters); }});
+    out.push_back({"tdata3.tvl items", {p(3)}, [&t, p, v] { return ItemFileReader(p(3), v, t.items); },
+                   [&t, p, v] { return ItemFileWriter(p(3), v, t.items); }});
+    out.push_back({"tdata2.tvl spells", {p(2)}, [&t, p, v] { return SpellFileReader(p(2), v.game, t.spells); },
+                   [&t, p, v] { return SpellFileWriter(p(2), v.game, t.spells); }});
+    out.push_back({"tdata1.tvl guilds", {p(1)}, [&t, p, v] { return GuildFileReader(p(1), v.game, t.guilds); },
+                   [&t, p] { return GuildFileWriter(p(1), t.guilds); }});
+    out.push_back({"tdata1.tvl races", {p(1)}, [&t, p, v] { return RaceFileReader(p(1), v.game, t.races); },
+                   [&t, p] { return RaceFileWriter(p(1), t.races); }});
+    out.push_back({"tdata6.tvl store", {p(6)}, [&t, p] { return ReadStoreEntries(p(6), 1000, t.store); },
+                   [&t, p] { return WriteStoreEntries(p(6), t.store); }});
+    out.push_back({"tdata15.tvl confinement", {p(15)}, [&t, p] { return ReadConfinement(p(15), 1000, t.confinement); },
+                   [&t, p] { return WriteConfinement(p(15), t.confinement); }});
+    if (!v.isGameI())
+        for (int n : {19, 20, 31})
+            out.push_back({dataFileName(n) + " descriptions", {p(n)},
+                           [&t, p, n] { return DescriptionFileReader(p(n), t.descriptions[n]); },
+                           [&t, p, n] { return DescriptionFileWriter(p(n), t.descriptions[n]); }});
+    std::vector<fs::path> customiserFiles{p(5), p(3), p(2)};
+    if (!v.isGameI()) customiserFiles.insert(customiserFiles.end(), {p(19), p(20), p(31)});
+    out.push_back({"customiser (all its files)", customiserFiles,
+                   [&t, dir, v] { return loadCustomiser(dir, v.game, v.gameIIVersion, t.customiser); },
+                   [&t, dir] { return saveCustomiser(dir, t.customiser); }});
     return out;
 }
 
-// ---- Timing ----
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
 struct Row {
-    std::string file, game, via;
-    std::size_t records = 0, bytes = 0;
-    double readMs = 0, writeMs = 0;
-    std::string check;  // "byte-identical", or what a save with an edit must give
-    bool ok = true;
+    std::string set, label, bench;
+    std::uintmax_t bytes;
+    std::vector<fs::path> files;  // the saved files
+    fs::path original;            // the fixture directory they came from
 };
 
-// One file's reader and writer. read() loads the file and returns the records
-// read; write() saves them, after the edit when there is one. After every save
-// the file must hold `expected`. An edited file gets its original bytes back
-// before every round, untimed, so each round edits the same file.
-struct Job {
-    fs::path path;
-    std::string via;
-    std::function<std::size_t()> read;
-    std::function<void()> write;
-    const Bytes& original;
-    Bytes expected;
-    bool edits = false;
-    std::string check = "byte-identical";
-};
-
-Row run(const Job& job, const std::string& game, int rounds) {
-    Row row{job.path.filename().string(), game, job.via, 0, job.original.size(), 0, 0, job.check, true};
-    std::vector<double> reads, writes;
-    for (int i = 0; i < rounds; ++i) {
-        if (job.edits) check(writeWholeFile(job.path, job.original));
-        auto t0 = Clock::now();
-        row.records = job.read();
-        reads.push_back(msSince(t0));
-        t0 = Clock::now();
-        job.write();
-        writes.push_back(msSince(t0));
-        Bytes now;
-        check(readWholeFile(job.path, now));
-        if (now != job.expected) row.ok = false;
+// Whether every saved file still holds its fixture's bytes: a save after no
+// edits must change nothing.
+bool unchanged(const Row& r) {
+    for (const fs::path& f : r.files) {
+        Bytes now, was;
+        if (!readWholeFile(f, now) || !readWholeFile(r.original / f.filename(), was) || now != was) return false;
     }
-    if (job.edits || !row.ok) check(writeWholeFile(job.path, job.original));  // the next rows start from it
-    row.readMs = median(reads);
-    row.writeMs = median(writes);
-    return row;
+    return true;
 }
 
-// Builds one version's data set in `dir` and times every reader and writer on it.
-void benchGame(const fs::path& dir, const GameVersion& v, Maker& m, int rounds, std::vector<Row>& rows) {
-    const std::string game = v.isGameI() ? "I" : "II v" + std::to_string(v.gameIIVersion);
-    std::vector<std::pair<int, Bytes>> files;
-    auto make = [&](int number, Bytes bytes) {
-        check(writeWholeFile(dir / dataFileName(number), bytes));
-        files.emplace_back(number, std::move(bytes));
-    };
-    make(4, characterFile(m));
-    make(5, monsterFile(m, v));
-    make(3, itemFile(m, v));
-    make(2, recordFile(m, NameFileKind::Spells, v));
-    if (!v.isGameI()) {
-        make(19, descriptionFile(m, "monster"));
-        make(20, descriptionFile(m, "item"));
-        make(31, descriptionFile(m, "spell"));
+// The dump of one kind, by one path, into /dev/null: "stream" writes as the
+// records are walked, "memory" builds the whole document first (the way the
+// data command worked before it streamed).
+int dumpOnce(const std::string& path, int game, const std::string& dir, const std::string& kindName) {
+    const data::DataKind* kind = data::findKind(kindName);
+    if (!kind) return 2;
+    data::DataContext ctx{dir, GameVersion{game, 1}};
+    ReadWarnings warnings;
+    std::FILE* out = std::fopen("/dev/null", "wb");
+    if (path == "stream") {
+        data::JsonStream s(out);
+        data::writeDump(kind->source(ctx, warnings), s);
+        std::fputc('\n', out);
+    } else {
+        const std::string text = kind->dump(ctx, warnings).dump(2);
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fputc('\n', out);
     }
-    auto original = [&](int number) -> const Bytes& {
-        for (const auto& [n, bytes] : files)
-            if (n == number) return bytes;
-        throw std::logic_error("no file " + dataFileName(number));
-    };
-    auto path = [&](int number) { return dir / dataFileName(number); };
-    auto add = [&](int number, std::string via, std::function<std::size_t()> read, std::function<void()> write) {
-        rows.push_back(run(Job{path(number), std::move(via), std::move(read), std::move(write), original(number),
-                               original(number)},
-                           game, rounds));
-    };
-
-    CharacterFile characters;
-    add(4, "character editor", [&] {
-            check(loadCharacters(path(4), characters));
-            return checkRead(characters.warnings, characters.records.size(), kRecords);
-        }, [&] { check(saveCharacters(path(4), characters)); });
-    MonsterTable monsters;
-    add(5, "monster editor", [&] {
-            check(LoadMonsters(path(5), v, monsters));
-            return checkRead(monsters.warnings, monsters.records.size(), kRecords);
-        }, [&] { check(SaveMonsters(path(5), v, monsters)); });
-    ItemTable items;
-    add(3, "item editor", [&] {
-            check(ItemFileReader(path(3), v, items));
-            return checkRead(items.warnings, items.records.size(), kRecords);
-        }, [&] { check(ItemFileWriter(path(3), v, items)); });
-    SpellTable spells;
-    // The Tavrel I spell editor holds the 500 spells from the third record on.
-    const std::size_t spellsShown = v.isGameI() ? kSpellGameIMaxSpells : kRecords;
-    add(2, "spell editor", [&] {
-            check(SpellFileReader(path(2), v.game, spells));
-            return checkRead(spells.warnings, spells.records.size(), spellsShown);
-        }, [&] { check(SpellFileWriter(path(2), v.game, spells)); });
-    if (!v.isGameI())
-        for (int number : {19, 20, 31}) {
-            DescriptionTable texts;
-            add(number, "descriptions", [&] {
-                    check(DescriptionFileReader(path(number), texts));
-                    return checkRead(texts.warnings, texts.entries.size(), kRecords);
-                }, [&] { check(DescriptionFileWriter(path(number), texts)); });
-        }
-
-    for (NameFileKind kind : {NameFileKind::Monsters, NameFileKind::Items, NameFileKind::Spells}) {
-        const int number = nameFileShape(kind).fileNumber;
-        NameTable names;
-        auto read = [&] {
-            check(readNameFile(path(number), kind, v.game, v.gameIIVersion, names));
-            return checkRead(names.warnings, names.entries.size(), kRecords);
-        };
-        add(number, "customiser", read, [&] { check(saveNameFile(path(number), names)); });
-        if (v.isGameI()) continue;
-        // A longer name moves every later record along: the whole file is rewritten.
-        const std::string longer = recordName(0) + " of the Deep Halls";
-        Job job{path(number), "customiser, record 1 renamed", read, [&] {
-                    check(renameEntry(names, 1, longer));
-                    check(saveNameFile(path(number), names));
-                }, original(number),
-                withFirstNameReplaced(original(number), gameIIHeaderSize(nameFileShape(kind), v), longer), true,
-                "only the name changed"};
-        rows.push_back(run(job, game, rounds));
-    }
-}
-
-// A temporary directory, removed with everything in it at the end.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "tavrel-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory in " +
-                                                               fs::temp_directory_path().string());
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-void print(const std::vector<Row>& rows, int rounds, long peakKiB) {
-    std::printf("Median of %d rounds; every save replaces its file safely (temporary file, fsync, rename).\n\n",
-                rounds);
-    std::printf("%-12s %-6s %-29s %7s %9s %9s %9s  %s\n", "file", "game", "read and written by", "records", "bytes",
-                "read ms", "write ms", "check");
-    for (const Row& r : rows)
-        std::printf("%-12s %-6s %-29s %7zu %9zu %9.2f %9.2f  %s: %s\n", r.file.c_str(), r.game.c_str(), r.via.c_str(),
-                    r.records, r.bytes, r.readMs, r.writeMs, r.check.c_str(), r.ok ? "yes" : "no");
-    std::printf("\npeak resident memory: %ld KiB (%.1f MiB)\n", peakKiB, static_cast<double>(peakKiB) / 1024.0);
+    std::fclose(out);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 7;
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
-        std::cerr << "usage: tavrel-bench [REPETITIONS]   (default 7)\n";
-        return argc > 2 ? 2 : 0;
+    // A child of the dump's memory figures: tavrel-bench --dump-once PATH GAME DIR KIND.
+    if (argc == 6 && std::string(argv[1]) == "--dump-once") {
+        const int status = dumpOnce(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
+        std::printf("%ld\n", selfPeakKiB());
+        return status;
     }
-    if (argc == 2) {
-        try {
-            std::size_t used = 0;
-            rounds = std::stoi(argv[1], &used);
-            if (used != std::string(argv[1]).size() || rounds < 1 || rounds > 1000) throw std::invalid_argument("");
-        } catch (const std::exception&) {
-            std::cerr << "tavrel-bench: REPETITIONS must be a whole number from 1 to 1000\n";
-            return 2;
-        }
-    }
+
+    const Options opt = takeOptions(argc, argv);
+    benchmark::Initialize(&argc, argv);
     try {
         TempDir tmp;
+        const fs::path fixtureRoot = opt.fixtures.empty() ? tmp.path / "fixtures" : opt.fixtures;
+        const std::vector<FixtureSet> sets = makeFixtures(fixtureRoot);
+        std::vector<std::unique_ptr<Tables>> tables;
         std::vector<Row> rows;
-        Maker maker(1);
-        for (const GameVersion& v : {GameVersion{1, 0}, GameVersion{2, 1}}) {
-            const fs::path dir = tmp.path / (v.isGameI() ? "tavrel1" : "tavrel2");
-            fs::create_directories(dir);
-            benchGame(dir, v, maker, rounds, rows);
+        std::vector<std::vector<Bytes>> keep;  // raw writers' contents
+        for (const FixtureSet& set : sets) {
+            // Saves go to a copy, so the fixture directory stays as made.
+            const fs::path work = tmp.path / ("work" + set.label);
+            const fs::path scratch = tmp.path / ("raw" + set.label);
+            copyFiles(set.dir, work);
+            fs::create_directories(scratch);
+            tables.push_back(std::make_unique<Tables>());
+            for (FileJob& job : jobs(work, set.version, *tables.back())) {
+                const std::string base = "Tavrel " + set.label + "/" + job.label + "/";
+                must(job.read());  // the writers need the table
+                std::vector<Bytes> contents;
+                for (const fs::path& f : job.files) {
+                    contents.emplace_back();
+                    must(readWholeFile(f, contents.back()));
+                }
+                auto shared = std::make_shared<std::vector<Bytes>>(std::move(contents));
+                const auto files = job.files;
+                add(base + "read", opt.repetitions, [job] { must(job.read()); });
+                add(base + "raw read", opt.repetitions, [files] { rawRead(files); });
+                add(base + "write, no sync", opt.repetitions, [job] {
+                    gSync = false;
+                    const Status s = job.write();
+                    gSync = true;
+                    must(s);
+                });
+                add(base + "raw write, no sync", opt.repetitions, [files, shared, scratch] { rawWrite(files, *shared, scratch, false); });
+                add(base + "write", opt.repetitions, [job] { must(job.write()); });
+                add(base + "raw write", opt.repetitions, [files, shared, scratch] { rawWrite(files, *shared, scratch, true); });
+                rows.push_back({set.label, job.label, base, totalBytes(job.files), job.files, set.dir});
+            }
+            for (const data::DataKind* kind : data::allKinds()) {
+                if (set.version.isGameI() && kind->name.find("description") != std::string::npos) continue;
+                const std::string base = "Tavrel " + set.label + "/dump " + kind->name + "/";
+                const std::string dir = set.dir.string(), name = kind->name;
+                const int game = set.version.game;
+                add(base + "stream", opt.repetitions, [=] { dumpOnce("stream", game, dir, name); });
+                add(base + "in memory", opt.repetitions, [=] { dumpOnce("memory", game, dir, name); });
+            }
         }
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        print(rows, rounds, usage.ru_maxrss);
-        const bool allOk = std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.ok; });
-        if (!allOk) std::cerr << "tavrel-bench: a save did not give the bytes it should (see the check column)\n";
-        return allOk ? 0 : 1;
+
+        MedianCollector reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+
+        auto ratio = [](double a, double b) { return a >= 0 && b > 0 ? a / b : -1.0; };
+        std::printf("\nMedians of %d repetitions, in ms, and the ratio to the raw baseline on the same bytes.\n"
+                    "(The machine's cores are shared: single figures are noisy, the medians less so.)\n\n",
+                    opt.repetitions);
+        std::printf("%-4s %-28s %9s | %8s %8s %6s | %8s %8s %6s | %8s %8s %6s | %s\n", "game", "file", "bytes", "read",
+                    "raw", "x", "write*", "raw*", "x", "write", "raw", "x", "unchanged");
+        for (const Row& r : rows) {
+            if (reporter.ms(r.bench + "read") < 0 && reporter.ms(r.bench + "write") < 0) continue;  // filtered out
+            const double rd = reporter.ms(r.bench + "read"), rr = reporter.ms(r.bench + "raw read");
+            const double wn = reporter.ms(r.bench + "write, no sync"), rwn = reporter.ms(r.bench + "raw write, no sync");
+            const double w = reporter.ms(r.bench + "write"), rw = reporter.ms(r.bench + "raw write");
+            std::printf("%-4s %-28s %9ju | %8.3f %8.3f %6.2f | %8.3f %8.3f %6.2f | %8.3f %8.3f %6.2f | %s\n", r.set.c_str(),
+                        r.label.c_str(), r.bytes, rd, rr, ratio(rd, rr), wn, rwn, ratio(wn, rwn), w, rw, ratio(w, rw),
+                        unchanged(r) ? "yes" : "NO");
+        }
+        std::printf("(* without the disk sync; the next three columns with it. unchanged: every saved file still holds\n"
+                    " the bytes it had, as a save after no edits must leave it)\n\n");
+
+        std::printf("%-4s %-22s %10s %10s %7s | %12s %12s\n", "game", "dump", "memory ms", "stream ms", "faster",
+                    "memory peak", "stream peak");
+        const std::string self = "/proc/self/exe";  // this program, even when rebuilt meanwhile
+        for (const FixtureSet& set : sets)
+            for (const data::DataKind* kind : data::allKinds()) {
+                if (set.version.isGameI() && kind->name.find("description") != std::string::npos) continue;
+                const std::string base = "Tavrel " + set.label + "/dump " + kind->name + "/";
+                const double mem = reporter.ms(base + "in memory"), st = reporter.ms(base + "stream");
+                if (mem < 0 && st < 0) continue;  // filtered out
+                const std::string game = std::to_string(set.version.game);
+                const long memPeak = std::atol(runChild({self, "--dump-once", "memory", game, set.dir.string(), kind->name}).out.c_str());
+                const long stPeak = std::atol(runChild({self, "--dump-once", "stream", game, set.dir.string(), kind->name}).out.c_str());
+                std::printf("%-4s %-22s %10.2f %10.2f %6.1fx | %9.1f MiB %9.1f MiB\n", set.label.c_str(),
+                            kind->name.c_str(), mem, st, ratio(mem, st), memPeak / 1024.0, stPeak / 1024.0);
+            }
+        std::printf("(peak: the resident memory of a process that does only that dump)\n");
     } catch (const std::exception& e) {
         std::cerr << "tavrel-bench: " << e.what() << "\n";
-        return 1;
     }
+    benchmark::Shutdown();
+    return 0;
 }

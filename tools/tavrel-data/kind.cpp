@@ -18,6 +18,10 @@ std::filesystem::path DataContext::file(int number) const {
 }
 
 bool registerKind(DataKind kind) {
+    if (!kind.dump && kind.source)
+        kind.dump = [source = kind.source](const DataContext& ctx, ReadWarnings& warnings) {
+            return dumpDocument(source(ctx, warnings));
+        };
     std::string name = kind.name;
     return registry().emplace(std::move(name), std::move(kind)).second;
 }
@@ -42,6 +46,31 @@ Json dumpStart(const std::string& kind, int fileNumber) {
     out["kind"] = kind;
     out["file"] = dataFileName(fileNumber);
     return out;
+}
+
+Json dumpDocument(const DumpSource& source) {
+    Json out = source.head;
+    Json list = Json::array();
+    for (std::size_t i = 0; i < source.recordCount; ++i) {
+        JsonDumpIO io;
+        source.treeRecord(i, io);
+        list.push_back(std::move(io.object()));
+    }
+    out["records"] = std::move(list);
+    return out;
+}
+
+bool writeDump(const DumpSource& source, JsonStream& out) {
+    out.beginObject();
+    for (auto it = source.head.begin(); it != source.head.end(); ++it) out.json(it.key().c_str(), it.value());
+    out.beginArray("records");
+    for (std::size_t i = 0; i < source.recordCount; ++i) {
+        JsonStreamIO io(out);
+        source.streamRecord(i, io);
+    }
+    out.end();
+    out.end();
+    return out.flush();
 }
 
 void checkEditKeys(const Json& edits, const std::set<std::string>& fileLevel) {

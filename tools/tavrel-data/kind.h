@@ -5,14 +5,17 @@
 //
 //     static const bool registered = registerKind(myKind());
 //
-// dump reads the kind's file with the windows' own reader and returns the JSON
-// object {"kind", "file", "records", ...file-level values}; apply reads the file
+// source reads the kind's file with the windows' own reader and returns what a
+// dump shows: the JSON object {"kind", "file", ...file-level values, "records"},
+// whose records are walked only as they are written (writeDump streams them,
+// dumpDocument builds the whole document in memory); apply reads the file
 // the same way, sets the edited fields, and saves with the windows' own writer.
 // Throw BadInput for bad input (exit 2, nothing written) and FileError when a
 // file cannot be read or written (exit 1). readTable, dumpStart, dumpRecords and
 // applyRecords below do the common work for a table of records whose fields are declared with layout.h.
 #pragma once
 
+#include "json_stream.h"
 #include "json_walker.h"
 
 #include "formats/files.h"
@@ -20,6 +23,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -41,9 +45,20 @@ struct DataContext {
     std::filesystem::path file(int number) const;
 };
 
+// What a dump shows: the file-level members (in order, "records" left out) and
+// the records, each walked into JSON only when it is written.
+struct DumpSource {
+    Json head;
+    std::size_t recordCount = 0;
+    std::function<void(std::size_t, JsonDumpIO&)> treeRecord;
+    std::function<void(std::size_t, JsonStreamIO&)> streamRecord;
+};
+
 struct DataKind {
     std::string name;
     std::string help;  // one line for --help: the file and the file-level values
+    std::function<DumpSource(const DataContext&, ReadWarnings&)> source;
+    // The whole document in memory; registerKind makes it from source.
     std::function<Json(const DataContext&, ReadWarnings&)> dump;
     std::function<void(const DataContext&, const Json& edits, ReadWarnings&)> apply;
 };
@@ -69,7 +84,7 @@ Table readTable(ReadWarnings& warnings, Read&& read) {
 // The JSON object a dump starts with: {"kind": kind, "file": "tdataN.tvl"}.
 Json dumpStart(const std::string& kind, int fileNumber);
 
-// The records of a table as a JSON array, each shown by visit(io, record).
+// The records of a table as a JSON array in memory, each shown by visit(io, record).
 template <class Rec, class Visit>
 Json dumpRecords(std::vector<Rec>& records, Visit&& visit) {
     Json list = Json::array();
@@ -80,6 +95,25 @@ Json dumpRecords(std::vector<Rec>& records, Visit&& visit) {
     }
     return list;
 }
+
+// A dump of `head` and `records`, each record shown by visit(io, record). The
+// source keeps the records.
+template <class Rec, class Visit>
+DumpSource dumpSource(Json head, std::vector<Rec> records, Visit visit) {
+    auto kept = std::make_shared<std::vector<Rec>>(std::move(records));
+    DumpSource s;
+    s.head = std::move(head);
+    s.recordCount = kept->size();
+    s.treeRecord = [kept, visit](std::size_t i, JsonDumpIO& io) { visit(io, (*kept)[i]); };
+    s.streamRecord = [kept, visit](std::size_t i, JsonStreamIO& io) { visit(io, (*kept)[i]); };
+    return s;
+}
+
+// The whole document in memory: head, then "records" as an array.
+Json dumpDocument(const DumpSource& source);
+// The document's text as dumpDocument(source).dump(2) gives it, written record
+// by record; false when the stream could not be written.
+bool writeDump(const DumpSource& source, JsonStream& out);
 
 // Checks the top level of an EDITS object: only "records" and the given
 // file-level names may appear.

@@ -16,13 +16,12 @@ DataKind charactersKind() {
     DataKind k;
     k.name = "characters";
     k.help = "tdata4.tvl; file-level: SlotCount (read-only), CharacterCount";
-    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+    k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         CharacterFile file = load(ctx, warnings);
         Json out = dumpStart("characters", kFile);
         out["SlotCount"] = file.SlotCount;
         out["CharacterCount"] = file.CharacterCount;
-        out["records"] = dumpRecords(file.records, [](auto& io, CharacterRecord& r) { layout(io, r); });
-        return out;
+        return dumpSource(std::move(out), std::move(file.records), [](auto& io, CharacterRecord& r) { layout(io, r); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
         checkEditKeys(edits, {"CharacterCount"});

@@ -22,12 +22,11 @@ DataKind confinementKind() {
     DataKind k;
     k.name = "confinement";
     k.help = "tdata15.tvl (entries counted from tdata5.tvl); file-level: EntryCount (read-only)";
-    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+    k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         ConfinementTable table = load(ctx, warnings);
         Json out = dumpStart("confinement", kFile);
         out["EntryCount"] = table.EntryCount;
-        out["records"] = dumpRecords(table.entries, [](auto& io, ConfinementEntry& e) { layout(io, e); });
-        return out;
+        return dumpSource(std::move(out), std::move(table.entries), [](auto& io, ConfinementEntry& e) { layout(io, e); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
         checkEditKeys(edits, {});

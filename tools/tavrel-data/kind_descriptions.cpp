@@ -29,12 +29,11 @@ DataKind descriptionsKind(const std::string& name, int file) {
     DataKind k;
     k.name = name;
     k.help = dataFileName(file) + " (Tavrel II), rewritten whole; records set only Text, and one may stand alone as {\"index\": K, \"Text\": ...}; file-level: Count (read-only)";
-    k.dump = [name, file](const DataContext& ctx, ReadWarnings& warnings) {
+    k.source = [name, file](const DataContext& ctx, ReadWarnings& warnings) {
         DescriptionTable table = load(ctx, file, warnings);
         Json out = dumpStart(name, file);
         out["Count"] = table.Count;
-        out["records"] = dumpRecords(table.entries, [](auto& io, DescriptionEntry& e) { visitEntry(io, e); });
-        return out;
+        return dumpSource(std::move(out), std::move(table.entries), [](auto& io, DescriptionEntry& e) { visitEntry(io, e); });
     };
     k.apply = [file](const DataContext& ctx, const Json& given, ReadWarnings& warnings) {
         // One entry's edit may also be given alone: {"index": k, "Text": "..."}.

@@ -17,12 +17,11 @@ DataKind guildsKind() {
     DataKind k;
     k.name = "guilds";
     k.help = "tdata1.tvl; Name, NameLength are read-only; file-level: GuildCount (Tavrel II, read-only)";
-    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+    k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         GuildTable table = load(ctx, warnings);
         Json out = dumpStart("guilds", kFile);
         if (ctx.version.game == 2) out["GuildCount"] = table.GuildCount;
-        out["records"] = dumpRecords(table.records, [](auto& io, GuildRecord& r) { layout(io, r); });
-        return out;
+        return dumpSource(std::move(out), std::move(table.records), [](auto& io, GuildRecord& r) { layout(io, r); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
         if (edits.is_object() && edits.contains("GuildCount"))

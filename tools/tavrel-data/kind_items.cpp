@@ -19,13 +19,12 @@ DataKind itemsKind() {
     k.help = "tdata3.tvl; file-level: ItemCount (read-only); read-only: RecordPosition, NameLength, Name, "
                  "DescriptionNumber; AllowedGuilds and (Tavrel I) Specials 1 to 6 are 0/1 flags, Specials 7 to 13 "
                  "stay 0 in Tavrel I";
-    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+    k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         ItemTable table = load(ctx, warnings);
         const GameVersion v = ctx.version;
         Json out = dumpStart("items", kFile);
         out["ItemCount"] = table.ItemCount();
-        out["records"] = dumpRecords(table.records, [&](auto& io, ItemRecord& r) { layoutItem(io, r, v); });
-        return out;
+        return dumpSource(std::move(out), std::move(table.records), [v](auto& io, ItemRecord& r) { layoutItem(io, r, v); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
         checkEditKeys(edits, {});

@@ -19,13 +19,12 @@ DataKind monstersKind() {
     k.help = "tdata5.tvl; file-level: MonsterCount (read-only); read-only: RecordPosition, NameLength, Name, "
                  "MonsterType, MonsterSize, DescriptionNumber; Tavrel I: Specials and Spells are 0/1 flags, special "
                  "21 stays 0";
-    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+    k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         MonsterTable table = load(ctx, warnings);
         const GameVersion v = ctx.version;
         Json out = dumpStart("monsters", kFile);
         out["MonsterCount"] = table.MonsterCount();
-        out["records"] = dumpRecords(table.records, [&](auto& io, MonsterRecord& r) { layoutMonster(io, r, v); });
-        return out;
+        return dumpSource(std::move(out), std::move(table.records), [v](auto& io, MonsterRecord& r) { layoutMonster(io, r, v); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
         checkEditKeys(edits, {});

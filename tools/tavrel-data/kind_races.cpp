@@ -17,12 +17,11 @@ DataKind racesKind() {
     DataKind k;
     k.name = "races";
     k.help = "tdata1.tvl; Name, NameLength are read-only; file-level: RaceCount (Tavrel II, read-only)";
-    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+    k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         RaceTable table = load(ctx, warnings);
         Json out = dumpStart("races", kFile);
         if (ctx.version.game == 2) out["RaceCount"] = table.RaceCount;
-        out["records"] = dumpRecords(table.records, [](auto& io, RaceRecord& r) { layout(io, r); });
-        return out;
+        return dumpSource(std::move(out), std::move(table.records), [](auto& io, RaceRecord& r) { layout(io, r); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
         if (edits.is_object() && edits.contains("RaceCount"))

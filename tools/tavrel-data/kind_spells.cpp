@@ -23,13 +23,12 @@ DataKind spellsKind() {
     DataKind k;
     k.name = "spells";
     k.help = "tdata2.tvl; file-level: SpellCount (Tavrel II)";
-    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+    k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         SpellTable table = load(ctx, warnings);
         const int game = ctx.version.game;
         Json out = dumpStart("spells", kFile);
         if (game == 2) out["SpellCount"] = table.SpellCount;
-        out["records"] = dumpRecords(table.records, [game](auto& io, SpellRecord& r) { visitSpell(io, r, game); });
-        return out;
+        return dumpSource(std::move(out), std::move(table.records), [game](auto& io, SpellRecord& r) { visitSpell(io, r, game); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
         const int game = ctx.version.game;

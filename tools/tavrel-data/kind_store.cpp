@@ -22,12 +22,11 @@ DataKind storeKind() {
     DataKind k;
     k.name = "store";
     k.help = "tdata6.tvl (entries counted from tdata3.tvl); file-level: StoreEntryCount (read-only)";
-    k.dump = [](const DataContext& ctx, ReadWarnings& warnings) {
+    k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         StoreTable table = load(ctx, warnings);
         Json out = dumpStart("store", kFile);
         out["StoreEntryCount"] = table.StoreEntryCount;
-        out["records"] = dumpRecords(table.entries, [](auto& io, StoreEntry& e) { layout(io, e); });
-        return out;
+        return dumpSource(std::move(out), std::move(table.entries), [](auto& io, StoreEntry& e) { layout(io, e); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
         checkEditKeys(edits, {});

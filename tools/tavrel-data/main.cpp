@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -133,15 +134,27 @@ int main(int argc, char** argv) {
             warnings.clear();
         };
         if (dump->parsed()) {
-            Json out;
+            DumpSource source;
+            Json whole;  // a kind that gives only its whole document
             try {
-                out = kind->dump(ctx, warnings);
+                if (kind->source) source = kind->source(ctx, warnings);
+                else whole = kind->dump(ctx, warnings);
             } catch (...) {
                 printWarnings();
                 throw;
             }
             printWarnings();
-            std::cout << out.dump(2) << "\n";
+            // Written as the records are walked: the document is never whole in memory.
+            JsonStream out(stdout);
+            bool written;
+            if (kind->source) {
+                written = writeDump(source, out);
+            } else {
+                out.json(nullptr, whole);
+                written = out.flush();
+            }
+            written = written && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
+            if (!written) throw FileError("the dump could not be written to the standard output");
         } else {
             const Json edits = readEdits(editsPath);
             try {

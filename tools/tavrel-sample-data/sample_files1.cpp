@@ -43,6 +43,22 @@ std::vector<std::string> names(std::mt19937& rng, const std::vector<std::string>
     return out;
 }
 
+// The full set's names: `count` distinct names of exactly maxLength characters,
+// the longest a Tavrel I record has room for.
+std::vector<std::string> longestNames(const std::vector<std::string>& first, const std::vector<std::string>& second,
+                                      std::size_t count, std::size_t maxLength) {
+    static const std::string tail = " of the Deep Halls beyond the Last Mountains of the North";
+    std::vector<std::string> out;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::string n = first[k % first.size()] + " " + second[(k / first.size()) % second.size()] + " " +
+                        std::to_string(k + 1);
+        n = (n + tail).substr(0, maxLength);
+        if (n.back() == ' ') n.back() = '.';
+        out.push_back(std::move(n));
+    }
+    return out;
+}
+
 void putI16(Bytes& b, std::size_t pos, int v) { ByteWriter(b).put<std::int16_t>(pos, static_cast<std::int16_t>(v)); }
 void putByte(Bytes& b, std::size_t pos, int v) { ByteWriter(b).put<std::uint8_t>(pos, static_cast<std::uint8_t>(v)); }
 
@@ -89,9 +105,12 @@ const std::vector<std::string> kMonsterKind{"Rat", "Bat", "Spider", "Goblin", "O
 const std::vector<std::string> kFirstNames{"Aldric", "Brenna", "Corwin", "Dara", "Elspeth", "Fenn", "Gwyn",
                                            "Halla", "Ivo", "Jorund", "Kestrel", "Lio", "Maren", "Nyx"};
 
-ItemTable writeItemFile(const std::filesystem::path& dir, const GameVersion& v, std::mt19937& rng, int count) {
+ItemTable writeItemFile(const std::filesystem::path& dir, const GameVersion& v, std::mt19937& rng, int count,
+                        bool full) {
     std::vector<std::string> list{"Bare Hands"};  // the first record: the other editors' placeholder
-    for (std::string& n : names(rng, kItemMaterial, kItemKind, static_cast<std::size_t>(count - 1), kItemGameIMaxName))
+    const auto more = static_cast<std::size_t>(count - 1);
+    for (std::string& n : full ? longestNames(kItemMaterial, kItemKind, more, kItemGameIMaxName)
+                               : names(rng, kItemMaterial, kItemKind, more, kItemGameIMaxName))
         list.push_back(std::move(n));
     Bytes b;
     const std::vector<std::size_t> at = recordFrame(b, v, list, kItemGameIStart - 1, kItemGameIRecordSize, kItemGameIIRecordSize);
@@ -139,9 +158,11 @@ ItemTable writeItemFile(const std::filesystem::path& dir, const GameVersion& v, 
 }
 
 MonsterTable writeMonsterFile(const std::filesystem::path& dir, const GameVersion& v, std::mt19937& rng, int count,
-                              const ItemTable& items) {
+                              const ItemTable& items, bool full) {
     std::vector<std::string> list{"Nobody"};  // the first record: the other editors' placeholder
-    for (std::string& n : names(rng, kMonsterTrait, kMonsterKind, static_cast<std::size_t>(count - 1), kMonsterGameIMaxName))
+    const auto more = static_cast<std::size_t>(count - 1);
+    for (std::string& n : full ? longestNames(kMonsterTrait, kMonsterKind, more, kMonsterGameIMaxName)
+                               : names(rng, kMonsterTrait, kMonsterKind, more, kMonsterGameIMaxName))
         list.push_back(std::move(n));
     Bytes b;
     const std::vector<std::size_t> at = recordFrame(b, v, list, kMonsterGameIStart - 1, kMonsterGameIRecordSize, kMonsterGameIIRecordSize);
@@ -193,8 +214,7 @@ MonsterTable writeMonsterFile(const std::filesystem::path& dir, const GameVersio
 }
 
 void writeCharacterFile(const std::filesystem::path& dir, std::mt19937& rng, const ItemTable& items,
-                        const MonsterTable& monsters) {
-    const std::size_t slots = 14;
+                        const MonsterTable& monsters, std::size_t slots) {
     Bytes b(kFirstCharacterPosition - 1 + kCharacterSlotSize * slots, 0);
     CharacterFile file;
     std::int16_t named = 0;
@@ -324,10 +344,11 @@ void writeConfinementFile(const std::filesystem::path& dir, std::mt19937& rng, c
 }  // namespace
 
 RecordCounts writeCharacterMonsterItemStoreAndConfinementFiles(const std::filesystem::path& dir,
-                                                                const GameVersion& version, std::mt19937& rng) {
-    const ItemTable items = writeItemFile(dir, version, rng, 48);
-    const MonsterTable monsters = writeMonsterFile(dir, version, rng, 40, items);
-    writeCharacterFile(dir, rng, items, monsters);
+                                                                const GameVersion& version, std::mt19937& rng,
+                                                                bool full) {
+    const ItemTable items = writeItemFile(dir, version, rng, full ? kFullRecords : 48, full);
+    const MonsterTable monsters = writeMonsterFile(dir, version, rng, full ? kFullRecords : 40, items, full);
+    writeCharacterFile(dir, rng, items, monsters, full ? kFullRecords : 14);
     writeStoreFile(dir, rng, items);
     writeConfinementFile(dir, rng, monsters);
     return {static_cast<int>(monsters.records.size()), static_cast<int>(items.records.size())};

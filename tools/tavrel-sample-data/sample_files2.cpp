@@ -7,6 +7,8 @@
 
 #include "formats/bytes.h"
 #include "formats/files.h"
+#include "formats/guilds_races.h"
+#include "formats/spells.h"
 #include "formats/read_warning.h"
 
 #include <array>
@@ -72,9 +74,13 @@ struct SampleSpell {
     std::array<int, 6> stats;
 };
 
-SampleSpell makeSpell(std::mt19937& rng, int n) {
+// The longest spell name a Tavrel I slot has room for beside the fields.
+constexpr std::size_t kSpellLongestName = 35;
+
+SampleSpell makeSpell(std::mt19937& rng, int n, bool full) {
     SampleSpell s;
     s.name = spellName(n);
+    if (full) s.name = (s.name + " " + std::to_string(n + 1) + " of the Seventh Circle of Lore").substr(0, kSpellLongestName);
     s.code = 100 + n;
     s.cls = roll(rng, 0, 22);
     s.level = roll(rng, 1, 20);
@@ -105,11 +111,11 @@ void spellEffect(Out& o, std::mt19937& rng, const SampleSpell& s) {
 // Tavrel I: a 150-byte header, then 75-byte slots; the item editor and the
 // customiser list spells from the first slot (position 151), the spell editor
 // from the third (position 301).
-Bytes spellFileGameI(std::mt19937& rng, int spellCount) {
+Bytes spellFileGameI(std::mt19937& rng, int spellCount, bool full) {
     Out o;
     o.filler(rng, 150);
     for (int n = 0; n < spellCount; ++n) {
-        const SampleSpell s = makeSpell(rng, n);
+        const SampleSpell s = makeSpell(rng, n, full);
         const std::size_t start = o.bytes.size();
         o.i16(static_cast<int>(s.name.size()));
         o.text(s.name);
@@ -125,12 +131,12 @@ Bytes spellFileGameI(std::mt19937& rng, int spellCount) {
 
 // Tavrel II: 7 unread bytes, the count at position 8, then packed records of
 // 130 + L bytes from position 10.
-Bytes spellFileGameII(std::mt19937& rng, int spellCount) {
+Bytes spellFileGameII(std::mt19937& rng, int spellCount, bool full) {
     Out o;
     o.filler(rng, 7);
     o.i16(spellCount);
     for (int n = 0; n < spellCount; ++n) {
-        const SampleSpell s = makeSpell(rng, n);
+        const SampleSpell s = makeSpell(rng, n, full);
         const auto L = static_cast<int>(s.name.size());
         o.i16(L);  // NameLengthCopy
         o.i16(L);
@@ -234,14 +240,23 @@ const std::vector<std::string> kPhrases{
 };
 
 // N, the index of block positions, then contiguous blocks in entry order.
-Bytes descriptionFile(std::mt19937& rng, int count, const std::string& subject) {
+// A full set's texts are 200 to 450 characters long.
+Bytes descriptionFile(std::mt19937& rng, int count, const std::string& subject, bool full) {
     Out o;
     o.i16(count);
     o.zeros(4 * static_cast<std::size_t>(count));
     for (int n = 0; n < count; ++n) {
         o.set<std::int32_t>(3 + 4 * static_cast<std::size_t>(n), static_cast<std::int32_t>(o.bytes.size() + 1));
         std::string text;
-        if (n % 9 != 8) {  // a few entries without text
+        if (full) {
+            text = "The " + subject + " number " + std::to_string(n) + ".";
+            const auto wanted = static_cast<std::size_t>(roll(rng, 200, 450));
+            while (text.size() < wanted) {
+                text += roll(rng, 1, 4) == 1 ? "\r\n" : " ";
+                text += kPhrases[static_cast<std::size_t>(roll(rng, 0, static_cast<int>(kPhrases.size()) - 1))];
+            }
+            text.resize(wanted);
+        } else if (n % 9 != 8) {  // a few entries without text
             text = "The " + subject + " number " + std::to_string(n) + ".";
             const int sentences = roll(rng, 1, 3);
             for (int i = 0; i < sentences; ++i) {
@@ -258,18 +273,20 @@ Bytes descriptionFile(std::mt19937& rng, int count, const std::string& subject) 
 }  // namespace
 
 void writeSpellGuildRaceAndDescriptionFiles(const std::filesystem::path& dir, const tavrel::GameVersion& version,
-                                            std::mt19937& rng, int monsterCount, int itemCount) {
+                                            std::mt19937& rng, int monsterCount, int itemCount, bool full) {
     if (version.isGameI()) {
-        save(dir / dataFileName(2), spellFileGameI(rng, 40));
+        // The spell editor's list starts two records in.
+        save(dir / dataFileName(2), spellFileGameI(rng, full ? static_cast<int>(kSpellGameIMaxSpells) + 2 : 40, full));
         save(dir / dataFileName(1), guildRaceFileGameI(rng));
         return;
     }
-    const int spellCount = 42;
-    save(dir / dataFileName(2), spellFileGameII(rng, spellCount));
-    save(dir / dataFileName(1), guildRaceFileGameII(rng, 11, 14));
-    save(dir / dataFileName(19), descriptionFile(rng, monsterCount, "monster"));
-    save(dir / dataFileName(20), descriptionFile(rng, itemCount, "item"));
-    save(dir / dataFileName(31), descriptionFile(rng, spellCount, "spell"));
+    const int spellCount = full ? kFullRecords : 42;
+    const int guildRaces = static_cast<int>(kGuildRaceTableSize);
+    save(dir / dataFileName(2), spellFileGameII(rng, spellCount, full));
+    save(dir / dataFileName(1), guildRaceFileGameII(rng, full ? guildRaces : 11, full ? guildRaces : 14));
+    save(dir / dataFileName(19), descriptionFile(rng, monsterCount, "monster", full));
+    save(dir / dataFileName(20), descriptionFile(rng, itemCount, "item", full));
+    save(dir / dataFileName(31), descriptionFile(rng, spellCount, "spell", full));
 }
 
 }  // namespace tavrel::sample

@@ -1,0 +1,142 @@
+// Writes a dump's JSON text as the records are walked, without building the
+// document in memory. The text is what nlohmann's dump(2) gives for the same
+// document: two-space indentation, "key": value, [] and {} for empty arrays and
+// objects, numbers and escapes in its forms, so both paths print the same bytes.
+#pragma once
+
+#include "json_walker.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrel::data {
+
+// JSON text into a buffer that is handed to a FILE* whenever it grows past a
+// chunk (or to nothing: the text stays in text() for the caller).
+class JsonStream {
+public:
+    explicit JsonStream(std::FILE* out = nullptr) : out_(out) { buf_.reserve(kChunk + 4096); }
+    ~JsonStream() { flush(); }
+    JsonStream(const JsonStream&) = delete;
+    JsonStream& operator=(const JsonStream&) = delete;
+
+    // Members of the current object (key given) or elements of the current array
+    // (key null).
+    void beginObject(const char* key = nullptr) { open(key, '{'); }
+    void beginArray(const char* key = nullptr) { open(key, '['); }
+    void end();
+    void null(const char* key) { start(key); buf_ += "null"; }
+    void integer(const char* key, std::int64_t v);
+    void number(const char* key, double v);
+    void string(const char* key, std::string_view utf8);
+    // A value of any kind toJson takes, in toJson's form.
+    template <class T>
+    void value(const char* key, const T& v);
+    // A small document built in memory, e.g. the file-level values.
+    void json(const char* key, const Json& j);
+
+    // Writes what is buffered to the FILE*; false when writing failed.
+    bool flush();
+    // The text when no FILE* was given.
+    const std::string& text() const { return buf_; }
+
+private:
+    static constexpr std::size_t kChunk = 1 << 16;
+    void start(const char* key);
+    void escaped(std::string_view utf8);
+    void open(const char* key, char bracket);
+    void newline(std::size_t depth);
+    void maybeFlush() {
+        if (out_ && buf_.size() >= kChunk) flush();
+    }
+
+    std::FILE* out_;
+    std::string buf_;
+    bool failed_ = false;
+    // Per open container: its closing bracket and whether it holds anything yet.
+    struct Level {
+        char close;
+        bool any;
+    };
+    std::vector<Level> stack_;
+};
+
+template <class T>
+void JsonStream::value(const char* key, const T& v) {
+    if constexpr (std::is_same_v<T, float>) {
+        const Json j = floatJson(v);  // the same shortest text, read back as a double
+        if (j.is_null()) null(key);
+        else number(key, j.template get<double>());
+    } else if constexpr (std::is_same_v<T, Money64>) {
+        string(key, moneyText(v));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        string(key, textJson(v).template get_ref<const std::string&>());
+    } else {
+        integer(key, static_cast<std::int64_t>(v));
+    }
+}
+
+// Shows a record by its layout declaration, as JsonDumpIO does, straight into a
+// stream: the record becomes one object of the stream's current array.
+class JsonStreamIO {
+public:
+    explicit JsonStreamIO(JsonStream& out, const char* key = nullptr) : out_(out) { out_.beginObject(key); }
+    ~JsonStreamIO() { out_.end(); }
+    JsonStreamIO(const JsonStreamIO&) = delete;
+    JsonStreamIO& operator=(const JsonStreamIO&) = delete;
+
+    template <FileNumber T>
+    void field(const char* name, std::size_t, T& v, unsigned flags = FieldDefault) {
+        if (!(flags & FieldHidden)) out_.value(name, v);
+    }
+    template <FileNumber T, std::size_t N>
+    void array(const char* name, std::size_t, std::array<T, N>& a, unsigned flags = FieldDefault) {
+        if (!(flags & FieldHidden)) arrayOut(name, a);
+    }
+    template <FileNumber T, std::size_t N>
+    void arrayRuns(const char* name, std::initializer_list<ArrayRun>, std::array<T, N>& a, unsigned flags = FieldDefault) {
+        array(name, 0, a, flags);
+    }
+    // An array declared element by element is shown whole, where its first
+    // element is declared.
+    template <FileNumber T, std::size_t N>
+    void element(const char* name, std::size_t, std::array<T, N>& a, std::size_t, unsigned flags = FieldDefault) {
+        if (flags & FieldHidden) return;
+        for (const char* seen : elementArrays_)
+            if (std::string_view(seen) == name) return;
+        elementArrays_.push_back(name);
+        arrayOut(name, a);
+    }
+    void text(const char* name, std::size_t, std::size_t, std::string& s, unsigned flags = FieldDefault) {
+        if (!(flags & FieldHidden)) out_.value(name, s);
+    }
+    template <class E, std::size_t N, class F>
+    void group(const char* name, std::size_t, std::size_t, std::array<E, N>& a, F&& f) {
+        out_.beginArray(name);
+        for (E& e : a) {
+            JsonStreamIO sub(out_);
+            f(sub, e);
+        }
+        out_.end();
+    }
+    template <class T>
+    void value(const char* name, T& v, unsigned flags = FieldDefault, std::size_t = 0) {
+        if (flags & FieldHidden) return;
+        if constexpr (IsStdArray<T>::value) arrayOut(name, v);
+        else out_.value(name, v);
+    }
+
+private:
+    template <class T, std::size_t N>
+    void arrayOut(const char* name, const std::array<T, N>& a) {
+        out_.beginArray(name);
+        for (const T& v : a) out_.value(nullptr, v);
+        out_.end();
+    }
+    JsonStream& out_;
+    std::vector<const char*> elementArrays_;
+};
+
+}  // namespace tavrel::data
