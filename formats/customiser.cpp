@@ -174,26 +174,24 @@ Status buildGameII(const NameTable& t, Bytes& out) {
     return Status::success();
 }
 
-Status saveGameI(const std::filesystem::path& path, const NameTable& t) {
+Status patchGameI(Bytes& data, const std::filesystem::path& path, const NameTable& t) {
     const NameFileShape& s = nameFileShape(t.kind);
-    return patchFile(path, [&](Bytes& data) -> Status {
-        ByteWriter w(data);
-        for (std::size_t i = 0; i < t.entries.size(); ++i) {
-            const NameEntry& e = t.entries[i];
-            const auto pos = static_cast<std::size_t>(e.RecordPosition);
-            const std::size_t L = e.Name.size();
-            if (e.MiddleBytes.size() != s.gameIMiddle || !w.has(pos, s.gameIRecord))
-                return Status::failure("Cannot save " + path.string() + ": " + recordLabel(t, i + 1) +
-                                       " no longer fits the file. Nothing was written.");
-            std::string padding = e.Name == e.ReadName ? std::string(e.TailBytes.begin(), e.TailBytes.end())
-                                                       : std::string(s.gameIRecord - 2 - s.gameIMiddle - L, ' ');
-            w.put<std::int16_t>(pos, static_cast<std::int16_t>(L));
-            w.putText(pos + 2, e.Name);
-            w.putText(pos + 2 + L, std::string(e.MiddleBytes.begin(), e.MiddleBytes.end()));
-            w.putText(pos + 2 + L + s.gameIMiddle, padding);
-        }
-        return Status::success();
-    });
+    ByteWriter w(data);
+    for (std::size_t i = 0; i < t.entries.size(); ++i) {
+        const NameEntry& e = t.entries[i];
+        const auto pos = static_cast<std::size_t>(e.RecordPosition);
+        const std::size_t L = e.Name.size();
+        if (e.MiddleBytes.size() != s.gameIMiddle || !w.has(pos, s.gameIRecord))
+            return Status::failure("Cannot save " + path.string() + ": " + recordLabel(t, i + 1) +
+                                   " no longer fits the file. Nothing was written.");
+        std::string padding = e.Name == e.ReadName ? std::string(e.TailBytes.begin(), e.TailBytes.end())
+                                                   : std::string(s.gameIRecord - 2 - s.gameIMiddle - L, ' ');
+        w.put<std::int16_t>(pos, static_cast<std::int16_t>(L));
+        w.putText(pos + 2, e.Name);
+        w.putText(pos + 2 + L, std::string(e.MiddleBytes.begin(), e.MiddleBytes.end()));
+        w.putText(pos + 2 + L + s.gameIMiddle, padding);
+    }
+    return Status::success();
 }
 
 }  // namespace
@@ -211,6 +209,18 @@ Status readNameFile(const std::filesystem::path& path, NameFileKind kind, int ga
         return Status::failure("Unknown Tavrel II version " + std::to_string(gameIIVersion) + ": choose 0 or 1.");
     Bytes data;
     if (Status s = readWholeFile(path, data); !s) return s;
+    return readNameData(data, kind, gameVersion, gameIIVersion, table, path);
+}
+
+Status readNameData(const Bytes& data, NameFileKind kind, int gameVersion, int gameIIVersion, NameTable& table,
+                    const std::filesystem::path& path) {
+    table = NameTable{};
+    table.kind = kind;
+    table.gameVersion = gameVersion;
+    table.gameIIVersion = gameIIVersion;
+    if (gameVersion != 1 && gameVersion != 2) return Status::failure(unknownGameVersion(gameVersion));
+    if (gameVersion == 2 && gameIIVersion != 0 && gameIIVersion != 1)
+        return Status::failure("Unknown Tavrel II version " + std::to_string(gameIIVersion) + ": choose 0 or 1.");
     const ByteReader in(data);
     if (gameVersion == 1) readGameI(in, path, table);
     else readGameII(in, path, table);
@@ -244,13 +254,30 @@ Status checkNameTable(const NameTable& table) {
 }
 
 Status saveNameFile(const std::filesystem::path& path, const NameTable& table) {
+    if (table.gameVersion == 1) {
+        if (Status s = checkNameTable(table); !s)
+            return Status::failure("Cannot save " + path.string() + ": " + s.message + " Nothing was written.");
+        return patchFile(path, [&](Bytes& data) { return patchGameI(data, path, table); });
+    }
+    Bytes data;
+    if (Status s = buildNameFile(table, data, path); !s) return s;
+    return writeWholeFile(path, data);
+}
+
+Status buildNameFile(const NameTable& table, Bytes& data, const std::filesystem::path& path) {
     if (Status s = checkNameTable(table); !s)
         return Status::failure("Cannot save " + path.string() + ": " + s.message + " Nothing was written.");
-    if (table.gameVersion == 1) return saveGameI(path, table);
+    if (table.gameVersion == 1) {
+        Bytes out = data;
+        if (Status s = patchGameI(out, path, table); !s) return s;
+        data = std::move(out);
+        return Status::success();
+    }
     if (table.gameVersion != 2) return Status::failure(unknownGameVersion(table.gameVersion));
-    Bytes data;
-    if (Status s = buildGameII(table, data); !s) return s;
-    return writeWholeFile(path, data);
+    Bytes out;
+    if (Status s = buildGameII(table, out); !s) return s;
+    data = std::move(out);
+    return Status::success();
 }
 
 NameTable& CustomiserData::names(NameFileKind kind) {

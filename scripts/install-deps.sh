@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs, with apt-get, every Debian package the build and the tests need that
 # is not installed yet. Each package is checked by name, so a fresh machine gets
-# everything and a prepared one gets nothing twice.
+# everything and a prepared one gets nothing twice. clang and its runtime
+# libraries (libclang-rt-dev: AddressSanitizer, UndefinedBehaviorSanitizer,
+# libFuzzer) build the sanitized tests and the fuzz targets (scripts/sanitize.sh).
 set -eu
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-nlohmann-json3-dev libcli11-dev xvfb xauth"
+nlohmann-json3-dev libcli11-dev xvfb xauth clang libclang-rt-dev"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
