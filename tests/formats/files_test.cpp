@@ -109,7 +109,9 @@ TEST(WholeFileSave, KeepsModeOwnerAndGroupAndSavesThroughALink) {
     const fs::path real = elsewhere / "tdata5.tvl";
     writeBytes(real, {1, 2, 3});
     ::chmod(real.c_str(), 0640);
-    if (::geteuid() == 0) ASSERT_EQ(::chown(real.c_str(), 1234, 2345), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(real.c_str(), 1234, 2345), 0);
+    }
     struct stat before {};
     ASSERT_EQ(::stat(real.c_str(), &before), 0);
     fs::create_symlink(real, t / "tdata5.tvl");
@@ -218,7 +220,9 @@ TEST(WholeFileSave, InPlaceFallbackOnlyForTheSameLength) {
         const Status s = writeWholeFile(p, {9, 9, 9, 9});
         EXPECT_FALSE(s.ok);
         EXPECT_NE(s.message.find(std::strerror(EIO)), std::string::npos) << s.message;
-        if (failing != SaveCall::SyncInPlace) EXPECT_EQ(readBytes(p), (Bytes{5, 6, 7, 8}));
+        if (failing != SaveCall::SyncInPlace) {
+            EXPECT_EQ(readBytes(p), (Bytes{5, 6, 7, 8}));
+        }
     }
     // A new file cannot be made that way at all.
     setSaveFault([](SaveCall c) { return c == SaveCall::CreateTemp ? EACCES : 0; });
