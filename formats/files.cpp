@@ -193,7 +193,10 @@ Status writeWholeFile(const fs::path& path, const Bytes& data) {
     const bool existed = ::stat(target.c_str(), &st) == 0;
     if (existed) {
         if (!S_ISREG(st.st_mode))
-            return Status::failure("Cannot save " + path.string() + ": it is not a regular file. Nothing was written.");
+            return Status::failure("Cannot save " + path.string() + ": " +
+                                   (S_ISDIR(st.st_mode) ? "a directory of that name is in its place"
+                                                        : "it is not a regular file") +
+                                   ". Nothing was written.");
         // The rename would replace even a file that may not be written: ask the
         // file itself first. A file without any write permission is read-only
         // for everyone, the superuser included.

@@ -24,9 +24,8 @@ if [ "${1:-}" = "--build" ]; then
 fi
 cmake --build "$BUILD" -j"$JOBS"
 
-# Leaks are checked; the suppressions name only libraries outside the project.
+# Leaks are checked too (the window tests on Qt's offscreen platform leave none).
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
-export ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+export ASAN_OPTIONS UBSAN_OPTIONS
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" --timeout 600

@@ -64,8 +64,17 @@ struct Reader {
     const char* corpus;  // the fuzz target's seed directory
     const char* name;
     ReadAndSave run;
-    std::size_t firstRecords;  // every cut length up to here
+    // Every cut length in these ranges (the first records of each version);
+    // every 97th length elsewhere.
+    std::vector<std::pair<std::size_t, std::size_t>> everyByte;
+    bool versioned = true;  // false: the file is the same in every game version
 };
+
+bool inRanges(const std::vector<std::pair<std::size_t, std::size_t>>& ranges, std::size_t n) {
+    for (const auto& [from, to] : ranges)
+        if (n >= from && n < to) return true;
+    return false;
+}
 
 const std::vector<Reader>& readers() {
     static const std::vector<Reader> all{
@@ -76,61 +85,63 @@ const std::vector<Reader>& readers() {
              for (std::size_t k = 1; k <= f.records.size(); ++k) pos.push_back(5801 + 2900 * static_cast<std::int64_t>(k - 1));
              return recordsOutcome(f, pos, d, [&](Bytes& b) { return writeCharacters(b, f); });
          },
-         5800 + 2 * 2900},
+         // A character slot is read whole or not at all (the slot count comes
+         // from the file's length), so every 97th length is enough here.
+         {}, false},
         {"fuzz_monsters", "monsters",
          [](const Bytes& d, const GameVersion& v) {
              const MonsterTable t = readMonsters(d, v);
              return recordsOutcome(t, positionsOf(t.records), d, [&](Bytes& b) { return writeMonsters(b, v, t); });
          },
-         1200},
+         {{0, 700}, {481, 820}}},
         {"fuzz_items", "items",
          [](const Bytes& d, const GameVersion& v) {
              const ItemTable t = readItems(d, v);
              return recordsOutcome(t, positionsOf(t.records), d, [&](Bytes& b) { return writeItems(b, v, t); });
          },
-         1000},
+         {{0, 620}, {376, 630}}},
         {"fuzz_spells", "spells",
          [](const Bytes& d, const GameVersion& v) {
              SpellTable t;
              EXPECT_TRUE(readSpells(d, v.game, t));
              return recordsOutcome(t, positionsOf(t.records), d, [&](Bytes& b) { return writeSpells(b, v.game, t); });
          },
-         700},
+         {{0, 460}}},
         {"fuzz_guilds_races", "races",
          [](const Bytes& d, const GameVersion& v) {
              RaceTable t;
              EXPECT_TRUE(readRaces(d, v.game, t));
              return recordsOutcome(t, positionsOf(t.records), d, [&](Bytes& b) { return writeRaces(b, t); });
          },
-         2400},
+         {{0, 250}, {1821, 2350}}},
         {"fuzz_guilds_races", "guilds",
          [](const Bytes& d, const GameVersion& v) {
              GuildTable t;
              EXPECT_TRUE(readGuilds(d, v.game, t));
              return recordsOutcome(t, positionsOf(t.records), d, [&](Bytes& b) { return writeGuilds(b, t); });
          },
-         4800},
+         {{0, 250}, {4161, 4700}}},
         {"fuzz_customiser", "customiser",
          [](const Bytes& d, const GameVersion& v) {
              NameTable t;
              EXPECT_TRUE(readNameData(d, NameFileKind::Monsters, v.game, v.gameIIVersion, t, "tdata5.tvl"));
              return recordsOutcome(t, positionsOf(t.entries), d, [&](Bytes& b) { return buildNameFile(t, b, "tdata5.tvl"); });
          },
-         1200},
+         {{0, 700}, {481, 820}}},
         // The store and confinement seeds begin with two bytes of entry count.
         {"fuzz_store", "store",
          [](const Bytes& d, const GameVersion&) {
              const StoreTable t = readStoreEntries(d, 48);
              return recordsOutcome(t, entryPositions(t.entries.size()), d, [&](Bytes& b) { return writeStoreEntries(b, t); });
          },
-         400},
+         {{0, 100}}, false},
         {"fuzz_confinement", "confinement",
          [](const Bytes& d, const GameVersion&) {
              const ConfinementTable t = readConfinementEntries(d, 40);
              return recordsOutcome(t, entryPositions(t.entries.size()), d,
                                    [&](Bytes& b) { return writeConfinementEntries(b, t); });
          },
-         400},
+         {{0, 100}}, false},
     };
     return all;
 }
@@ -143,9 +154,10 @@ TEST(CutFiles, EveryReaderEndsCleanlyAndSavesTheBytesItWasGiven) {
             if (std::string(reader.corpus) == "fuzz_store" || std::string(reader.corpus) == "fuzz_confinement")
                 whole.erase(whole.begin(), whole.begin() + 2);
             for (const GameVersion& v : versions) {
+                if (!reader.versioned && v.game == 2) break;
                 const Outcome full = reader.run(whole, v);
                 for (std::size_t length = 0; length < whole.size();
-                     length += length < reader.firstRecords ? 1 : 97) {
+                     length += inRanges(reader.everyByte, length) ? 1 : 97) {
                     const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
                     const Outcome o = reader.run(cut, v);
                     const std::string where = std::string(reader.name) + " " + entry.path().filename().string() +

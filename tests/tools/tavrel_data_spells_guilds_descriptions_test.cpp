@@ -212,6 +212,20 @@ TEST(TavrelDataSpells, ASpellTypeInTheNextSlotCannotBeApplied) {
     EXPECT_EQ(dump(scratch, "1", dir.path(), "spells")["records"].size(), 7u);
 }
 
+// A read-only data file is refused with the reason, and left as it was.
+TEST(TavrelDataSpells, AReadOnlyFileIsNotSaved) {
+    TempDir dir, scratch;
+    const FileFixture f = spellFileII({"Fire", "Heal"});
+    writeBytes(dir / "tdata2.tvl", f.bytes);
+    std::filesystem::permissions(dir / "tdata2.tvl", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+    const CommandRun r = apply(scratch, "2", dir.path(), "spells", Json{{"records", {{{"index", 1}, {"Class", 3}}}}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+    EXPECT_EQ(readBytes(dir / "tdata2.tvl"), f.bytes);
+}
+
 TEST(TavrelDataGuildsRaces, DumpShowsTheCountsAndApplyWritesOnlyItsHalf) {
     TempDir scratch, dir;
     const FileFixture f = guildRaceFileII();
