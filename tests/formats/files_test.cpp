@@ -126,6 +126,15 @@ TEST(WholeFileSave, KeepsModeOwnerAndGroupAndSavesThroughALink) {
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(strayFiles(elsewhere.path(), "tdata5.tvl"), std::vector<std::string>{});
 
+    // The process's umask does not take permissions away from the file.
+    const mode_t oldMask = ::umask(022);
+    ::chmod(real.c_str(), 0666);
+    const bool saved = writeWholeFile(real, {1}).ok;
+    ::umask(oldMask);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(::stat(real.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+
     // A relative link, and a link to a file that is gone.
     fs::remove(t / "tdata5.tvl");
     fs::create_symlink("sub/real.tvl", t / "rel.tvl");
