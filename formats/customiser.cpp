@@ -178,7 +178,7 @@ Status buildGameII(const NameTable& t, Bytes& out) {
 // Writes every record of a Tavrel I file into `data` (the file as it is now) in
 // place: each keeps its length, the fixed part follows the name and blanks fill
 // the rest; the header and every byte after the records stay as they are.
-Status patchGameI(const std::filesystem::path& path, const NameTable& t, Bytes& data) {
+Status patchGameI(Bytes& data, const std::filesystem::path& path, const NameTable& t) {
     const NameFileShape& s = nameFileShape(t.kind);
     ByteWriter w(data);
     for (std::size_t i = 0; i < t.entries.size(); ++i) {
@@ -197,18 +197,6 @@ Status patchGameI(const std::filesystem::path& path, const NameTable& t, Bytes& 
     }
     return Status::success();
 }
-
-// The new content of a record file: Tavrel I patched into the file as it is now,
-// Tavrel II built whole from the table.
-Status buildNameFile(const std::filesystem::path& path, const NameTable& table, Bytes& out) {
-    if (Status s = checkNameTable(table); !s)
-        return Status::failure("Cannot save " + path.string() + ": " + s.message + " Nothing was written.");
-    if (table.gameVersion == 1) {
-        if (Status s = readWholeFile(path, out); !s) return s;
-        return patchGameI(path, table, out);
-    }
-    if (table.gameVersion != 2) return Status::failure(unknownGameVersion(table.gameVersion));
-    return buildGameII(table, out);
 }
 
 }  // namespace
@@ -226,6 +214,18 @@ Status readNameFile(const std::filesystem::path& path, NameFileKind kind, int ga
         return Status::failure("Unknown Tavrel II version " + std::to_string(gameIIVersion) + ": choose 0 or 1.");
     Bytes data;
     if (Status s = readWholeFile(path, data); !s) return s;
+    return readNameData(data, kind, gameVersion, gameIIVersion, table, path);
+}
+
+Status readNameData(const Bytes& data, NameFileKind kind, int gameVersion, int gameIIVersion, NameTable& table,
+                    const std::filesystem::path& path) {
+    table = NameTable{};
+    table.kind = kind;
+    table.gameVersion = gameVersion;
+    table.gameIIVersion = gameIIVersion;
+    if (gameVersion != 1 && gameVersion != 2) return Status::failure(unknownGameVersion(gameVersion));
+    if (gameVersion == 2 && gameIIVersion != 0 && gameIIVersion != 1)
+        return Status::failure("Unknown Tavrel II version " + std::to_string(gameIIVersion) + ": choose 0 or 1.");
     const ByteReader in(data);
     if (gameVersion == 1) readGameI(in, path, table);
     else readGameII(in, path, table);
@@ -259,9 +259,28 @@ Status checkNameTable(const NameTable& table) {
 }
 
 Status saveNameFile(const std::filesystem::path& path, const NameTable& table) {
+    // Tavrel I patches the file as it is now; Tavrel II builds it anew.
     Bytes data;
-    if (Status s = buildNameFile(path, table, data); !s) return s;
+    if (table.gameVersion == 1)
+        if (Status s = readWholeFile(path, data); !s) return s;
+    if (Status s = buildNameFile(table, data, path); !s) return s;
     return writeWholeFile(path, data);
+}
+
+Status buildNameFile(const NameTable& table, Bytes& data, const std::filesystem::path& path) {
+    if (Status s = checkNameTable(table); !s)
+        return Status::failure("Cannot save " + path.string() + ": " + s.message + " Nothing was written.");
+    if (table.gameVersion == 1) {
+        Bytes out = data;
+        if (Status s = patchGameI(out, path, table); !s) return s;
+        data = std::move(out);
+        return Status::success();
+    }
+    if (table.gameVersion != 2) return Status::failure(unknownGameVersion(table.gameVersion));
+    Bytes out;
+    if (Status s = buildGameII(table, out); !s) return s;
+    data = std::move(out);
+    return Status::success();
 }
 
 NameTable& CustomiserData::names(NameFileKind kind) {
@@ -364,7 +383,10 @@ Status saveCustomiser(const std::filesystem::path& dir, const CustomiserData& da
         if (t.gameVersion != data.gameVersion)
             return Status::failure("Internal error: " + p.filename().string() + " was read for another game version.");
         FileContent c{p, {}};
-        if (Status s = buildNameFile(p, t, c.data); !s) return Status::failure("Nothing was saved. " + s.message);
+        // Tavrel I patches each file as it is now; Tavrel II builds it anew.
+        if (t.gameVersion == 1)
+            if (Status s = readWholeFile(p, c.data); !s) return Status::failure("Nothing was saved. " + s.message);
+        if (Status s = buildNameFile(t, c.data, p); !s) return Status::failure("Nothing was saved. " + s.message);
         contents.push_back(std::move(c));
     }
     if (data.gameVersion == 2) {

@@ -85,6 +85,14 @@ Status checkNameTable(const NameTable& table);
 // name is refused or the file cannot be written.
 Status saveNameFile(const std::filesystem::path& path, const NameTable& table);
 
+// The same on the file's bytes: readNameData reads `data` as readNameFile reads
+// the file; buildNameFile turns `data`, the file as it is now, into what
+// saveNameFile would write (Tavrel I patches it in place, Tavrel II builds it
+// anew). Nothing is changed when it fails.
+Status readNameData(const Bytes& data, NameFileKind kind, int gameVersion, int gameIIVersion, NameTable& table,
+                    const std::filesystem::path& file);
+Status buildNameFile(const NameTable& table, Bytes& data, const std::filesystem::path& file);
+
 // Everything the customiser window holds.
 struct CustomiserData {
     int gameVersion = 0;

@@ -37,18 +37,24 @@ Status DescriptionFileReader(const std::filesystem::path& path, DescriptionTable
     table = DescriptionTable{};
     Bytes data;
     if (Status s = readWholeFile(path, data); !s) return s;
+    readDescriptions(data, table, path);
+    return Status::success();
+}
+
+void readDescriptions(const Bytes& data, DescriptionTable& table, const std::filesystem::path& path) {
+    table = DescriptionTable{};
     const ByteReader in(data);
     const auto count = in.at<std::int16_t>(1);
     if (!count) {
         addWarning(table.warnings, path, 1, "the file is too short to hold the description count; "
                                  "no descriptions were read.");
-        return Status::success();
+        return;
     }
     table.Count = *count;
     if (*count < 0) {
         addWarning(table.warnings, path, 1, "the description count " + std::to_string(*count) +
                                  " is negative; no descriptions were read.");
-        return Status::success();
+        return;
     }
     std::size_t wanted = static_cast<std::size_t>(*count);
     bool whole = true;
@@ -74,7 +80,7 @@ Status DescriptionFileReader(const std::filesystem::path& path, DescriptionTable
     }
     if (whole) table.TrailingBytes.assign(data.begin() + static_cast<std::ptrdiff_t>(end), data.end());
     table.complete = whole;
-    return Status::success();
+    return;
 }
 
 Status buildDescriptionFile(const DescriptionTable& table, Bytes& out, const std::string& fileName) {

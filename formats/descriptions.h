@@ -47,6 +47,8 @@ struct DescriptionTable {
 
 // Reads the whole file into the table. Fails only when the file cannot be read.
 Status DescriptionFileReader(const std::filesystem::path& path, DescriptionTable& table);
+// The same on the file's bytes; `file` names the file in warnings.
+void readDescriptions(const Bytes& data, DescriptionTable& table, const std::filesystem::path& file);
 
 // The bytes DescriptionFileWriter would save: N, the index, the blocks in entry
 // order, then the trailing bytes. Fails for a table that was not read whole, whose

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,10 +21,25 @@ std::string lower(std::string s) {
 
 std::string errnoText(int e) { return std::strerror(e); }
 
+std::function<int(SaveCall)>& saveFault() {
+    static std::function<int(SaveCall)> fault;
+    return fault;
+}
+
+// True when the test seam makes `call` fail now (errno is then set).
+bool injected(SaveCall call) {
+    if (!saveFault()) return false;
+    const int e = saveFault()(call);
+    if (e == 0) return false;
+    errno = e;
+    return true;
+}
+
 // Writes all bytes to an open descriptor.
 bool writeAll(int fd, const Bytes& data) {
     std::size_t done = 0;
     while (done < data.size()) {
+        if (injected(SaveCall::Write)) return false;
         ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -34,6 +48,68 @@ bool writeAll(int fd, const Bytes& data) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+mode_t currentUmask() {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+}
+
+// Syncs the directory that holds `file`, so that a rename in it is on disk. A
+// file system that cannot sync a directory (EINVAL) has nothing more to do.
+bool syncDirectory(const fs::path& file, int& err) {
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    bool ok = true;
+    if (injected(SaveCall::SyncDirectory) || ::fsync(fd) != 0) {
+        ok = errno == EINVAL;
+        err = errno;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// The in-place save of a file whose directory takes no new files: one write of
+// the file's own length, synced.
+Status overwriteInPlace(const fs::path& shown, const fs::path& target, const Bytes& data, const struct stat& st,
+                        int createErr) {
+    const auto oldSize = static_cast<std::size_t>(st.st_size);
+    if (data.size() != oldSize)
+        return Status::failure("Cannot save " + shown.string() + ": no new file can be made in its directory (" +
+                               errnoText(createErr) +
+                               "), and overwriting the file in place is safe only when its length stays the same (" +
+                               std::to_string(oldSize) + " bytes now, " + std::to_string(data.size()) +
+                               " to save). Nothing was written.");
+    int fd = injected(SaveCall::OpenInPlace) ? -1 : ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Status::failure("Cannot open " + shown.string() + " for writing: " + errnoText(errno) +
+                               ". Nothing was written.");
+    bool ok = true;
+    int err = 0;
+    if (!data.empty()) {
+        const ssize_t n = injected(SaveCall::WriteInPlace) ? -1 : ::pwrite(fd, data.data(), data.size(), 0);
+        if (n != static_cast<ssize_t>(data.size())) {
+            ok = false;
+            err = n < 0 ? errno : ENOSPC;
+        }
+    }
+    if (ok && (injected(SaveCall::SyncInPlace) || ::fsync(fd) != 0)) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok)
+        return Status::failure("Cannot write " + shown.string() + " in place (its directory takes no new files): " +
+                               errnoText(err) + ". The file may be damaged; restore it from its backup.");
+    return Status::success();
 }
 
 }  // namespace
@@ -86,37 +162,92 @@ Status readWholeFile(const fs::path& path, Bytes& out) {
     return Status::success();
 }
 
-Status writeWholeFile(const fs::path& path, const Bytes& data) {
-    // Keep the permissions of a file that exists.
-    mode_t mode = 0644;
-    struct stat st {};
-    const bool existed = ::stat(path.c_str(), &st) == 0;
-    if (existed) mode = st.st_mode & 07777;
-
-    std::random_device rd;
-    const fs::path tmp = path.parent_path() / (path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) {
-        const bool wrote = writeAll(fd, data) && ::fsync(fd) == 0;
-        const int err = errno;
-        ::close(fd);
-        if (wrote && ::rename(tmp.c_str(), path.c_str()) == 0) return Status::success();
-        const int renameErr = wrote ? errno : err;
-        ::unlink(tmp.c_str());
-        return Status::failure("Cannot write " + path.string() + ": " + errnoText(renameErr) + ". The file is unchanged.");
+const char* saveCallName(SaveCall call) {
+    switch (call) {
+    case SaveCall::CreateTemp: return "CreateTemp";
+    case SaveCall::Write: return "Write";
+    case SaveCall::SyncFile: return "SyncFile";
+    case SaveCall::Rename: return "Rename";
+    case SaveCall::SyncDirectory: return "SyncDirectory";
+    case SaveCall::OpenInPlace: return "OpenInPlace";
+    case SaveCall::WriteInPlace: return "WriteInPlace";
+    case SaveCall::SyncInPlace: return "SyncInPlace";
     }
-    const int createErr = errno;
-    if (!existed)
-        return Status::failure("Cannot create " + path.string() + ": " + errnoText(createErr) + ".");
-    // The directory takes no new files, but the file itself may be writable.
-    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return Status::failure("Cannot open " + path.string() + " for writing: " + errnoText(errno) + ".");
-    bool ok = writeAll(fd, data);
-    if (ok && static_cast<std::size_t>(st.st_size) > data.size()) ok = ::ftruncate(fd, static_cast<off_t>(data.size())) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!ok) return Status::failure("Cannot write " + path.string() + ": " + errnoText(err) + ".");
+    return "?";
+}
+
+void setSaveFault(std::function<int(SaveCall)> fault) { saveFault() = std::move(fault); }
+
+Status writeWholeFile(const fs::path& path, const Bytes& data) {
+    // A link is saved into the file it points to, so the link stays a link.
+    fs::path target = path;
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        target = fs::canonical(path, ec);
+        if (ec)
+            return Status::failure("Cannot save " + path.string() + ": it is a link to a file that cannot be found (" +
+                                   ec.message() + "). Nothing was written.");
+    }
+
+    struct stat st {};
+    const bool existed = ::stat(target.c_str(), &st) == 0;
+    if (existed) {
+        if (!S_ISREG(st.st_mode))
+            return Status::failure("Cannot save " + path.string() + ": " +
+                                   (S_ISDIR(st.st_mode) ? "a directory of that name is in its place"
+                                                        : "it is not a regular file") +
+                                   ". Nothing was written.");
+        // The rename would replace even a file that may not be written: ask the
+        // file itself first. A file without any write permission is read-only
+        // for everyone, the superuser included.
+        if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+            return Status::failure("Cannot save " + path.string() +
+                                   ": the file is read-only. Nothing was written; allow writing to it and save again.");
+    }
+    const mode_t mode = existed ? (st.st_mode & 07777) : (0666 & ~currentUmask());
+
+    const fs::path dir = target.parent_path();
+    std::string tmpName = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    int fd = injected(SaveCall::CreateTemp) ? -1 : ::mkstemp(tmpName.data());
+    if (fd < 0) {
+        const int createErr = errno;
+        if (existed && (createErr == EACCES || createErr == EPERM))
+            return overwriteInPlace(path, target, data, st, createErr);
+        return Status::failure("Cannot save " + path.string() + ": no file can be made in its directory (" +
+                               errnoText(createErr) + "). Nothing was written.");
+    }
+    const fs::path tmp = tmpName;
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    // Keep the owner and group where the process may; the mode goes last, since
+    // a change of owner clears the set-id bits.
+    if (existed && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    }
+    bool ok = ::fchmod(fd, mode) == 0;
+    int err = ok ? 0 : errno;
+    if (ok && !writeAll(fd, data)) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && (injected(SaveCall::SyncFile) || ::fsync(fd) != 0)) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && (injected(SaveCall::Rename) || ::rename(tmp.c_str(), target.c_str()) != 0)) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return Status::failure("Cannot save " + path.string() + ": " + errnoText(err) + ". The file is unchanged.");
+    }
+    if (!syncDirectory(target, err))
+        return Status::failure("Saved " + path.string() + ", but its directory could not be synced (" + errnoText(err) +
+                               "): until the system writes it, a power cut could bring back the old file.");
     return Status::success();
 }
 

@@ -52,10 +52,37 @@ Status readFileInto(const std::filesystem::path& path, T& out, Read&& read) {
     return Status::success();
 }
 
-// Replaces a file's content safely: the bytes go to a temporary file beside it,
-// which then takes the file's place, so a failed save leaves the old file whole.
-// Where no file can be created in the directory, the file is overwritten in place.
+// Replaces a file's content safely. The bytes go to a temporary file beside it,
+// which is synced and then renamed over the file; the directory is synced after,
+// so the new name survives a power cut. A failed save leaves the old file whole.
+// - A file without write permission is refused before anything is written.
+// - A symbolic link is followed: the file it points to is replaced and the link
+//   stays a link.
+// - The file keeps its permissions and, as far as the process may set them, its
+//   owner and group.
+// - Where the directory takes no new files, the file is overwritten in place, in
+//   one write and synced. That cannot be atomic, so it is done only when the
+//   length stays the same; any other save is then refused with the reason.
 Status writeWholeFile(const std::filesystem::path& path, const Bytes& data);
+
+// The system calls a save makes, in order. A test may make any of them fail
+// through setSaveFault to show what a failure at that point leaves behind.
+enum class SaveCall {
+    CreateTemp,     // the temporary file beside the file
+    Write,          // each write into the temporary file
+    SyncFile,       // syncing the temporary file
+    Rename,         // the temporary file takes the file's place
+    SyncDirectory,  // syncing the directory after the rename
+    OpenInPlace,    // the in-place fallback: opening the file itself
+    WriteInPlace,   // its single write
+    SyncInPlace,    // syncing it
+};
+const char* saveCallName(SaveCall call);
+
+// Before each of those calls `fault` is asked; a non-zero result is taken as
+// the errno of that call, which is then not made. An empty function (the
+// default) makes no faults. For tests only; not thread-safe.
+void setSaveFault(std::function<int(SaveCall)> fault);
 
 // Reads the file as it is now, lets `patch` change its bytes in place, and saves
 // it. Bytes that `patch` does not touch keep their current value. Unless

@@ -85,18 +85,18 @@ Status checkNames(const Bytes& data, const std::filesystem::path& path, const ch
 }
 
 template <class R>
-Status writeRecords(const std::filesystem::path& path, const char* what, const std::vector<R>& records) {
-    return patchFile(path, [&](Bytes& data) -> Status {
-        if (Status s = checkNames(data, path, what, records); !s) return s;
-        for (const R& r0 : records) {
-            R r = r0;
-            if (!writeLayout(data, static_cast<std::size_t>(r.RecordPosition), r))
-                return Status::failure("Cannot save " + path.string() + ": the " + what + " at position " +
-                                       std::to_string(r.RecordPosition) +
-                                       " runs past the end of the file. Nothing was written.");
-        }
-        return Status::success();
-    });
+Status writeRecords(Bytes& data, const std::filesystem::path& path, const char* what, const std::vector<R>& records) {
+    if (Status s = checkNames(data, path, what, records); !s) return s;
+    Bytes out = data;
+    for (const R& r0 : records) {
+        R r = r0;
+        if (!writeLayout(out, static_cast<std::size_t>(r.RecordPosition), r))
+            return Status::failure("Cannot save " + path.string() + ": the " + what + " at position " +
+                                   std::to_string(r.RecordPosition) +
+                                   " runs past the end of the file. Nothing was written.");
+    }
+    data = std::move(out);
+    return Status::success();
 }
 
 }  // namespace
@@ -106,6 +106,12 @@ Status RaceFileReader(const std::filesystem::path& path, int gameVersion, RaceTa
     if (gameVersion != 1 && gameVersion != 2) return Status::failure(unknownGameVersion(gameVersion));
     Bytes data;
     if (Status s = readWholeFile(path, data); !s) return s;
+    return readRaces(data, gameVersion, table, path);
+}
+
+Status readRaces(const Bytes& data, int gameVersion, RaceTable& table, const std::filesystem::path& path) {
+    table = RaceTable{};
+    if (gameVersion != 1 && gameVersion != 2) return Status::failure(unknownGameVersion(gameVersion));
     const ByteReader in(data);
     if (gameVersion == 1) {
         table.RaceCount = static_cast<std::int16_t>(kRaceGameICount);
@@ -124,6 +130,12 @@ Status GuildFileReader(const std::filesystem::path& path, int gameVersion, Guild
     if (gameVersion != 1 && gameVersion != 2) return Status::failure(unknownGameVersion(gameVersion));
     Bytes data;
     if (Status s = readWholeFile(path, data); !s) return s;
+    return readGuilds(data, gameVersion, table, path);
+}
+
+Status readGuilds(const Bytes& data, int gameVersion, GuildTable& table, const std::filesystem::path& path) {
+    table = GuildTable{};
+    if (gameVersion != 1 && gameVersion != 2) return Status::failure(unknownGameVersion(gameVersion));
     const ByteReader in(data);
     if (gameVersion == 1) {
         table.GuildCount = static_cast<std::int16_t>(kGuildGameICount);
@@ -156,11 +168,19 @@ Status GuildFileReader(const std::filesystem::path& path, int gameVersion, Guild
 }
 
 Status RaceFileWriter(const std::filesystem::path& path, const RaceTable& table) {
-    return writeRecords(path, "race", table.records);
+    return patchFile(path, [&](Bytes& data) { return writeRecords(data, path, "race", table.records); });
 }
 
 Status GuildFileWriter(const std::filesystem::path& path, const GuildTable& table) {
-    return writeRecords(path, "guild", table.records);
+    return patchFile(path, [&](Bytes& data) { return writeRecords(data, path, "guild", table.records); });
+}
+
+Status writeRaces(Bytes& data, const RaceTable& table, const std::filesystem::path& path) {
+    return writeRecords(data, path, "race", table.records);
+}
+
+Status writeGuilds(Bytes& data, const GuildTable& table, const std::filesystem::path& path) {
+    return writeRecords(data, path, "guild", table.records);
 }
 
 }  // namespace tavrel

@@ -113,10 +113,16 @@ void layout(IO& io, GuildRecord& r) {
 // are reported in the table's warnings, and what was not read is never written.
 Status RaceFileReader(const std::filesystem::path& path, int gameVersion, RaceTable& table);
 Status GuildFileReader(const std::filesystem::path& path, int gameVersion, GuildTable& table);
+// The same on the file's bytes; `file` names the file in warnings.
+Status readRaces(const Bytes& data, int gameVersion, RaceTable& table, const std::filesystem::path& file = "tdata1.tvl");
+Status readGuilds(const Bytes& data, int gameVersion, GuildTable& table, const std::filesystem::path& file = "tdata1.tvl");
 
 // Write every record back at its RecordPosition; counts, headers, unread bytes
 // and the other half of the file are not touched, and the length never changes.
 Status RaceFileWriter(const std::filesystem::path& path, const RaceTable& table);
 Status GuildFileWriter(const std::filesystem::path& path, const GuildTable& table);
+// The same on the file's bytes, in place; nothing is changed when it fails.
+Status writeRaces(Bytes& data, const RaceTable& table, const std::filesystem::path& file = "tdata1.tvl");
+Status writeGuilds(Bytes& data, const GuildTable& table, const std::filesystem::path& file = "tdata1.tvl");
 
 }  // namespace tavrel

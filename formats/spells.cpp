@@ -75,19 +75,38 @@ Status readGameII(const ByteReader& in, const std::filesystem::path& path, Spell
 
 }  // namespace
 
+std::string spellTypeLockedReason(int gameVersion, const SpellRecord& r) {
+    if (gameVersion != 1 || r.NameLength <= kSpellGameISlotNameRoom) return {};
+    return "This spell's name has " + std::to_string(r.NameLength) +
+           " characters, so its spell type lies in the first bytes of the next spell's slot, where the game "
+           "keeps that spell's name length. It is kept as read: changing it would damage the next spell.";
+}
+
 Status SpellFileReader(const std::filesystem::path& path, int gameVersion, SpellTable& table,
                        const std::function<void(const std::string&)>& onName) {
     table = SpellTable{};
     if (gameVersion != 1 && gameVersion != 2) return Status::failure(unknownGameVersion(gameVersion));
     Bytes data;
     if (Status s = readWholeFile(path, data); !s) return s;
+    return readSpells(data, gameVersion, table, path, onName);
+}
+
+Status readSpells(const Bytes& data, int gameVersion, SpellTable& table, const std::filesystem::path& path,
+                  const std::function<void(const std::string&)>& onName) {
+    table = SpellTable{};
+    if (gameVersion != 1 && gameVersion != 2) return Status::failure(unknownGameVersion(gameVersion));
     ByteReader in(data);
     return gameVersion == 1 ? readGameI(in, path, table, onName) : readGameII(in, path, table, onName);
 }
 
 Status SpellFileWriter(const std::filesystem::path& path, int gameVersion, const SpellTable& table) {
     if (gameVersion != 1 && gameVersion != 2) return Status::failure(unknownGameVersion(gameVersion));
-    return patchFile(path, [&](Bytes& data) -> Status {
+    return patchFile(path, [&](Bytes& data) { return writeSpells(data, gameVersion, table, path); });
+}
+
+Status writeSpells(Bytes& data, int gameVersion, const SpellTable& table, const std::filesystem::path& path) {
+    if (gameVersion != 1 && gameVersion != 2) return Status::failure(unknownGameVersion(gameVersion));
+    {
         const ByteReader now(data);
         // Every record must still stand where it was read, with the same name:
         // its fields' offsets follow from the name's length.
@@ -102,6 +121,13 @@ Status SpellFileWriter(const std::filesystem::path& path, int gameVersion, const
                                        " no longer matches the file at position " + std::to_string(pos) +
                                        " (the file changed since it was read, or the name was changed). "
                                        "Nothing was written.");
+            if (!spellTypeWritable(gameVersion, r)) {
+                const auto inFile = now.at<std::int16_t>(pos + 38 + static_cast<std::size_t>(r.NameLength));
+                if (!inFile || *inFile != r.SpellType)
+                    return Status::failure("Cannot save " + path.string() + ": the spell type of spell " +
+                                           std::to_string(i + 1) + " cannot be changed. " +
+                                           spellTypeLockedReason(gameVersion, r) + " Nothing was written.");
+            }
         }
         if (gameVersion == 2) {
             const auto current = now.at<std::int16_t>(kSpellGameIICountPosition);
@@ -115,9 +141,12 @@ Status SpellFileWriter(const std::filesystem::path& path, int gameVersion, const
                                        std::to_string(table.records.size()) +
                                        " spells read. Nothing was written.");
         }
+    }
+    {
+        Bytes out = data;
         for (const SpellRecord& r0 : table.records) {
             SpellRecord r = r0;
-            ByteWriter w(data);
+            ByteWriter w(out);
             LayoutWriter io(w, static_cast<std::size_t>(r.RecordPosition));
             if (gameVersion == 1) layoutSpellGameI(io, r);
             else layoutSpellGameII(io, r);
@@ -126,9 +155,10 @@ Status SpellFileWriter(const std::filesystem::path& path, int gameVersion, const
                                        std::to_string(r.RecordPosition) +
                                        " runs past the end of the file. Nothing was written.");
         }
-        if (gameVersion == 2) ByteWriter(data).put<std::int16_t>(kSpellGameIICountPosition, table.SpellCount);
+        if (gameVersion == 2) ByteWriter(out).put<std::int16_t>(kSpellGameIICountPosition, table.SpellCount);
+        data = std::move(out);
         return Status::success();
-    });
+    }
 }
 
 Status SpellNameReader(const std::filesystem::path& path, int gameVersion, SpellNames& out) {
@@ -136,6 +166,12 @@ Status SpellNameReader(const std::filesystem::path& path, int gameVersion, Spell
     if (gameVersion != 1 && gameVersion != 2) return Status::failure(unknownGameVersion(gameVersion));
     Bytes data;
     if (Status s = readWholeFile(path, data); !s) return s;
+    return readSpellNames(data, gameVersion, out, path);
+}
+
+Status readSpellNames(const Bytes& data, int gameVersion, SpellNames& out, const std::filesystem::path& path) {
+    out = SpellNames{};
+    if (gameVersion != 1 && gameVersion != 2) return Status::failure(unknownGameVersion(gameVersion));
     const ByteReader in(data);
     std::size_t pos = gameVersion == 1 ? kSpellNamesGameIStart : kSpellNamesGameIIStart;
     while (pos <= in.size()) {

@@ -46,6 +46,10 @@ inline constexpr std::size_t kSpellGameIFirstPosition = 301;
 inline constexpr std::size_t kSpellGameISlotSize = 75;
 inline constexpr std::size_t kSpellGameIMaxSpells = 500;
 inline constexpr int kSpellGameIMaxNameLength = 37;
+// The longest Tavrel I name whose record still ends inside its 75-byte slot. With
+// a longer name (36 or 37 characters, which the game accepts) the SpellType lies
+// in the first bytes of the next slot, where the next spell keeps its NameLength.
+inline constexpr int kSpellGameISlotNameRoom = 35;
 inline constexpr std::size_t kSpellGameIICountPosition = 8;
 inline constexpr std::size_t kSpellGameIIFirstPosition = 12;  // the first NameLength
 inline constexpr std::size_t kSpellGameIIRecordSize = 130;  // plus the name length
@@ -79,7 +83,10 @@ void layoutSpellGameI(IO& io, SpellRecord& r) {
     io.element("Extra", 22 + L, r.Extra, 24, FieldHidden);
     io.array("RequiredStats", 24 + L, r.RequiredStats);
     // 36 + L: 2 bytes left as they are
-    io.field("SpellType", 38 + L, r.SpellType);
+    // A SpellType that lies in the next slot is kept as read: writing it would
+    // change the next spell's NameLength and cut the list short there.
+    io.field("SpellType", 38 + L, r.SpellType,
+             r.NameLength > kSpellGameISlotNameRoom ? FieldReadOnly : FieldDefault);
     io.value("DescriptionNumber", r.DescriptionNumber, FieldReadOnly);  // not in a Tavrel I file
     io.value("Extra", r.Extra);  // only element 25 is in a Tavrel I file
 }
@@ -119,11 +126,14 @@ inline std::size_t spellFieldSpan(int gameVersion, std::size_t nameLength) {
     return gameVersion == 1 ? 40 + nameLength : 128 + nameLength;
 }
 
-// Whether the spell editor may change a spell's SpellType. In Tavrel I a name of
-// 37 characters or more fills the record's 75-byte slot, so its SpellType shares
-// bytes with the next slot and must stay as read.
-inline bool spellTypeIsWritable(const SpellRecord& r, const GameVersion& version) {
-    return !(version.isGameI() && r.NameLength >= kSpellGameIMaxNameLength);
+// Whether a spell's SpellType may be changed and saved: empty when it may,
+// otherwise the reason, worded for the user (the spell editor shows it as the
+// tool tip of its disabled control). A Tavrel I spell whose name is longer than
+// 35 characters has its SpellType in the next slot's first bytes, which are the
+// next spell's NameLength; it is kept as read, and the writer refuses a change.
+std::string spellTypeLockedReason(int gameVersion, const SpellRecord& r);
+inline bool spellTypeWritable(int gameVersion, const SpellRecord& r) {
+    return spellTypeLockedReason(gameVersion, r).empty();
 }
 
 // Reads tdata2.tvl the spell editor's way. onName, if given, receives each name
@@ -132,11 +142,16 @@ inline bool spellTypeIsWritable(const SpellRecord& r, const GameVersion& version
 // table.warnings.
 Status SpellFileReader(const std::filesystem::path& path, int gameVersion, SpellTable& table,
                        const std::function<void(const std::string&)>& onName = {});
+// The same on the file's bytes; `file` names the file in warnings.
+Status readSpells(const Bytes& data, int gameVersion, SpellTable& table, const std::filesystem::path& file = "tdata2.tvl",
+                  const std::function<void(const std::string&)>& onName = {});
 
 // Writes the spells back in place: Tavrel II's count at position 8, then every
 // record's fields at the position it was read from. Nothing else is touched and
 // the file keeps its length.
 Status SpellFileWriter(const std::filesystem::path& path, int gameVersion, const SpellTable& table);
+// The same on the file's bytes, in place; nothing is changed when it fails.
+Status writeSpells(Bytes& data, int gameVersion, const SpellTable& table, const std::filesystem::path& file = "tdata2.tvl");
 
 // The item editor's list of spell names: one name per record of tdata2.tvl from
 // the first record position (Tavrel I 151, two slots before the spell editor's
@@ -149,5 +164,6 @@ struct SpellNames {
 inline constexpr std::size_t kSpellNamesGameIStart = 151;
 inline constexpr std::size_t kSpellNamesGameIIStart = 12;
 Status SpellNameReader(const std::filesystem::path& path, int gameVersion, SpellNames& out);
+Status readSpellNames(const Bytes& data, int gameVersion, SpellNames& out, const std::filesystem::path& file = "tdata2.tvl");
 
 }  // namespace tavrel

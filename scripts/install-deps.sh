@@ -1,10 +1,13 @@
 #!/bin/sh
 # Installs, with apt-get, every Debian package the build and the tests need that
 # is not installed yet. Each package is checked by name, so a fresh machine gets
-# everything and a prepared one gets nothing twice.
+# everything and a prepared one gets nothing twice. clang and its runtime
+# libraries (libclang-rt-dev: AddressSanitizer, UndefinedBehaviorSanitizer,
+# libFuzzer) build the sanitized tests and the fuzz targets (scripts/sanitize.sh).
 set -eu
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
 nlohmann-json3-dev libcli11-dev xvfb xauth"
+PACKAGES="$PACKAGES clang libclang-rt-dev"  # the sanitized build and the fuzz targets
 PACKAGES="$PACKAGES desktop-file-utils dpkg-dev file"  # the desktop entry's check and the .deb
 # Google Benchmark, for tools/tavrel-bench (built with everything, run by hand).
 BENCHMARK_PACKAGES="libbenchmark-dev"

@@ -33,8 +33,6 @@ const char* const kStatLabels[6] = {"Strength:", "Intelligence:", "Wisdom:", "Co
 const QString kNoneSelected = QStringLiteral("None selected!");
 const QString kUnknownClass = QStringLiteral("<unknown class %1>");
 const QString kUnknownEffect = QStringLiteral("<unknown effect %1>");
-const QString kTypeLocked = QStringLiteral(
-    "This spell's name fills its record, so its type shares bytes with the next spell and cannot be changed here.");
 constexpr int kCombat = 0;
 constexpr int kNonCombat = 1;
 constexpr std::int16_t kNonCombatType = -1;
@@ -346,7 +344,8 @@ void SpellEditor::ShowSpell() {
         chooseValue(TypeText, kCombat, kCombat, {});
         showValue(EffectText, r->Effect, kUnknownEffect);
     }
-    TypeText->setToolTip(spellTypeIsWritable(*r, gameVersion()) ? QString() : kTypeLocked);
+    // A type kept as read says why (a Tavrel I name that reaches the next slot).
+    TypeText->setToolTip(QString::fromStdString(spellTypeLockedReason(gameVersion().game, *r)));
     if (!isGameI()) DescriptionText->setPlainText(descriptionOf(*r));
 }
 

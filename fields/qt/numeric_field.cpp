@@ -64,7 +64,7 @@ void setBoxText(QLineEdit* box, const std::string& text) {
 }  // namespace
 
 NumericField::NumericField(QLineEdit* box, NumericFieldRule rule)
-    : QObject(box), box_(box), rule_(std::move(rule)) {
+    : QObject(box), box_(box), boxObject_(box), rule_(std::move(rule)) {
     setObjectName(QStringLiteral("NumericField"));
     box->setValidator(new LengthLimit(this, this));
     box->installEventFilter(this);
@@ -112,7 +112,7 @@ void NumericField::write(const FieldOutcome& outcome) {
 
 bool NumericField::eventFilter(QObject* watched, QEvent* event) {
     // A box being destroyed is no longer a QLineEdit here, and is left alone.
-    if (!box_ || qobject_cast<QLineEdit*>(watched) != box_.data()) return false;
+    if (box_.isNull() || watched != boxObject_ || !qobject_cast<QLineEdit*>(watched)) return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
         // Enter and Escape belong to the box, not to a window's shortcut or default button.

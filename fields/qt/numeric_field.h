@@ -82,6 +82,9 @@ private:
     void write(const FieldOutcome& outcome);
 
     QPointer<QLineEdit> box_;
+    // The box as a QObject, only compared with: while the box is destroyed it is
+    // no longer a QLineEdit, and reading box_ then would cast it to one.
+    const QObject* boxObject_;
     QPointer<QLineEdit> mirror_;
     NumericFieldRule rule_;
 };

@@ -399,17 +399,17 @@ TEST_F(SpellEditorTest, ATypeSharingBytesWithTheNextSpellSaysWhy) {
     pick(e->SpellList, 1);
     EXPECT_FALSE(e->TypeText->isEnabled());
     EXPECT_EQ(e->TypeText->currentText(), "COMBAT");
-    EXPECT_TRUE(e->TypeText->toolTip().contains("shares bytes with the next spell")) << e->TypeText->toolTip().toStdString();
+    EXPECT_TRUE(e->TypeText->toolTip().contains("next spell")) << e->TypeText->toolTip().toStdString();
     // The disabled list still shows its tool tip when the pointer rests on it.
     QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), e->TypeText->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(e->TypeText, &help);
     EXPECT_EQ(QToolTip::text(), e->TypeText->toolTip());
     QToolTip::hideText();
-    EXPECT_FALSE(spellTypeIsWritable(spell(1), GameVersion{1, 1}));
-    EXPECT_TRUE(spellTypeIsWritable(spell(1), GameVersion{2, 1}));
+    EXPECT_FALSE(spellTypeWritable(1, spell(1)));
+    EXPECT_TRUE(spellTypeWritable(2, spell(1)));
     pick(e->SpellList, 2);
     EXPECT_TRUE(e->TypeText->toolTip().isEmpty());
-    EXPECT_TRUE(spellTypeIsWritable(spell(2), GameVersion{1, 1}));
+    EXPECT_TRUE(spellTypeWritable(1, spell(2)));
     pick(e->SpellList, 1);
     typeAndLeave(e->StatsText[0], QStringLiteral("20"));
     EXPECT_EQ(click(e->SaveButton, QMessageBox::Yes), (QStringList{kQuestion, kSaved}));

@@ -104,33 +104,57 @@ TEST(SpellFileGameI, StopRules) {
 }
 
 // With a 36- or 37-character name the SpellType lies in the first bytes of the
-// next slot, and is read and written there.
-TEST(SpellFileGameI, LongNamesReachIntoTheNextSlot) {
-    TempDir t;
-    FileFixture f(301 + 75 * 5);
-    gameISpell(f, slot(1), std::string(36, 'a'), 10, 0x0500);  // high byte = next slot's first byte
-    f.i16(slot(2) + 1 - 0, 0);  // placeholder, overwritten below
-    // Slot 2 starts with the SpellType's second byte: 0x05, then 0x00: a 5-character name.
-    f.bytes[slot(2) - 1] = 0x05;
-    f.bytes[slot(2)] = 0x00;
-    f.text(slot(2) + 2, "Short");
-    f.i16(slot(2) + 2 + 5 + 36, 77);  // its SpellType
-    gameISpell(f, slot(3), std::string(37, 'b'), 30, -1);  // SpellType -1 ends the list in slot 4
-    writeBytes(t / "tdata2.tvl", f.bytes);
+// next slot, where the next spell keeps its NameLength. It is read there, but a
+// save never writes it: a changed one is refused and the file is left as it was.
+TEST(SpellFileGameI, ASpellTypeInTheNextSlotIsKeptAsRead) {
+    struct Case {
+        std::size_t length;
+        std::size_t longSpell;  // 1-based; the list has three spells
+    };
+    for (const Case c : {Case{36, 2}, Case{37, 2}, Case{36, 3}, Case{37, 3}}) {
+        SCOPED_TRACE("name length " + std::to_string(c.length) + ", spell " + std::to_string(c.longSpell));
+        TempDir t;
+        FileFixture f(301 + 75 * 5);
+        for (std::size_t n = 1; n <= 3; ++n)
+            if (n != c.longSpell) gameISpell(f, slot(n), "Spell" + std::to_string(n), static_cast<std::int16_t>(n * 100), 3);
+        f.i16(slot(4), 0);  // the list ends after spell 3
+        // The long spell goes in last: its SpellType's bytes are the next slot's
+        // first bytes, so it is whatever that NameLength (5 or 0) makes it.
+        const std::int16_t nextLength = f.get16(slot(c.longSpell + 1));
+        gameISpell(f, slot(c.longSpell), std::string(c.length, 'x'), 40, 0x11);
+        f.i16(slot(c.longSpell + 1), nextLength);
+        const std::size_t typePos = slot(c.longSpell) + 38 + c.length;
+        writeBytes(t / "tdata2.tvl", f.bytes);
 
-    SpellTable table;
-    ASSERT_TRUE(SpellFileReader(t / "tdata2.tvl", 1, table));
-    ASSERT_EQ(table.records.size(), 3u);
-    EXPECT_EQ(table.records[0].SpellType, 0x0500);
-    EXPECT_EQ(table.records[1].Name, "Short");
-    EXPECT_EQ(table.records[1].SpellType, 77);
-    EXPECT_EQ(table.records[2].SpellType, -1);
+        SpellTable table;
+        ASSERT_TRUE(SpellFileReader(t / "tdata2.tvl", 1, table));
+        ASSERT_EQ(table.records.size(), 3u);
+        SpellRecord& r = table.records[c.longSpell - 1];
+        EXPECT_EQ(r.SpellType, f.get16(typePos));
+        EXPECT_FALSE(spellTypeWritable(1, r));
+        EXPECT_NE(spellTypeLockedReason(1, r).find(std::to_string(c.length) + " characters"), std::string::npos);
+        EXPECT_TRUE(spellTypeWritable(1, table.records[c.longSpell == 2 ? 0 : 1]));
 
-    table.records[2].SpellType = -2;  // still ends the list, now at slot 4's first bytes
-    ASSERT_TRUE(SpellFileWriter(t / "tdata2.tvl", 1, table));
-    const Bytes after = readBytes(t / "tdata2.tvl");
-    EXPECT_EQ(differingPositions(f.bytes, after), (std::vector<std::size_t>{slot(4)}));
-    EXPECT_EQ(after[slot(4) - 1], 0xFE);
+        // Unchanged, the save keeps every byte; other fields of the long spell save.
+        ASSERT_TRUE(SpellFileWriter(t / "tdata2.tvl", 1, table));
+        EXPECT_EQ(readBytes(t / "tdata2.tvl"), f.bytes);
+        r.Groups = 0x0707;
+        ASSERT_TRUE(SpellFileWriter(t / "tdata2.tvl", 1, table));
+        const std::size_t groupsPos = slot(c.longSpell) + 16 + c.length;
+        EXPECT_EQ(differingPositions(f.bytes, readBytes(t / "tdata2.tvl")),
+                  (std::vector<std::size_t>{groupsPos, groupsPos + 1}));
+
+        // A changed SpellType is refused and nothing is written.
+        writeBytes(t / "tdata2.tvl", f.bytes);
+        r.SpellType = 1234;
+        const Status s = SpellFileWriter(t / "tdata2.tvl", 1, table);
+        EXPECT_FALSE(s);
+        EXPECT_NE(s.message.find("spell type of spell " + std::to_string(c.longSpell)), std::string::npos) << s.message;
+        EXPECT_EQ(readBytes(t / "tdata2.tvl"), f.bytes);
+        SpellTable again;
+        ASSERT_TRUE(SpellFileReader(t / "tdata2.tvl", 1, again));
+        EXPECT_EQ(again.records.size(), 3u);
+    }
 }
 
 TEST(SpellFileGameI, SaveWritesOnlyTheFieldsAndKeepsEveryOtherByte) {

@@ -217,9 +217,13 @@ TEST_P(SampleSet, EveryValueLiesWithinItsEditorsBounds) {
     for (std::size_t k = 0; k < items["records"].size(); ++k) checkRecord(items["records"][k], item, "item " + std::to_string(k + 1));
 
     const std::vector<Bound> store{{"UnalignedCount", 0, 9}, {"GoodCount", 0, 9}, {"NeutralCount", 0, 9}, {"EvilCount", 0, 9}};
-    for (const Json& e : dump("store")["records"]) checkRecord(e, store, "store entry");
+    // The dumps are held in locals: a range-for over a member of a temporary
+    // would walk freed memory.
+    const Json storeDump = dump("store");
+    for (const Json& e : storeDump["records"]) checkRecord(e, store, "store entry");
     const std::vector<Bound> confinement{{"GoodCount", 0, 9}, {"NeutralCount", 0, 9}, {"EvilCount", 0, 9}};
-    for (const Json& e : dump("confinement")["records"]) checkRecord(e, confinement, "confinement entry");
+    const Json confinementDump = dump("confinement");
+    for (const Json& e : confinementDump["records"]) checkRecord(e, confinement, "confinement entry");
 }
 
 TEST_P(SampleSet, ApplyChangesExactlyTheEditedFieldsBytes) {

@@ -179,6 +179,53 @@ TEST(TavrelDataSpells, DumpAndApplyInBothVersions) {
               (std::vector<std::size_t>{301 + 22 + 4, 301 + 23 + 4}));
 }
 
+// Spells 5 and 7 have 37-character names, spell 6 one of 36: their SpellTypes
+// lie in the next slot's first bytes (spell 7's on the zero that ends the list).
+// apply refuses to change them and writes nothing; other edits still save.
+TEST(TavrelDataSpells, ASpellTypeInTheNextSlotCannotBeApplied) {
+    TempDir dir, scratch;
+    const std::vector<std::size_t> lengths{4, 5, 6, 7, 37, 36, 37};
+    FileFixture f(300 + 75 * 8, 0x23);
+    for (std::size_t n = 1; n <= lengths.size(); ++n) {
+        const std::size_t pos = 301 + 75 * (n - 1);
+        f.name(pos, std::string(lengths[n - 1], static_cast<char>('a' + n)));
+        if (lengths[n - 1] <= 35) f.i16(pos + 38 + lengths[n - 1], -1);
+    }
+    f.i16(301 + 75 * 7, 0);
+    const std::size_t type4 = 301 + 75 * 3 + 38 + 7, groups5 = 301 + 75 * 4 + 16 + 37;
+    f.i16(groups5, 0x0101);
+    writeBytes(dir / "tdata2.tvl", f.bytes);
+
+    for (int index : {5, 6, 7}) {
+        SCOPED_TRACE("spell " + std::to_string(index));
+        const CommandRun r = apply(scratch, "1", dir.path(), "spells",
+                                   Json{{"records", {{{"index", index}, {"SpellType", 1234}}}}});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("\"SpellType\" cannot be changed"), std::string::npos) << r.err;
+        EXPECT_EQ(readBytes(dir / "tdata2.tvl"), f.bytes);
+    }
+    const CommandRun ok = apply(scratch, "1", dir.path(), "spells",
+                                Json{{"records", {{{"index", 4}, {"SpellType", 0}}, {{"index", 5}, {"Groups", 2}}}}});
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(differingPositions(f.bytes, readBytes(dir / "tdata2.tvl")),
+              (std::vector<std::size_t>{type4, type4 + 1, groups5, groups5 + 1}));
+    EXPECT_EQ(dump(scratch, "1", dir.path(), "spells")["records"].size(), 7u);
+}
+
+// A read-only data file is refused with the reason, and left as it was.
+TEST(TavrelDataSpells, AReadOnlyFileIsNotSaved) {
+    TempDir dir, scratch;
+    const FileFixture f = spellFileII({"Fire", "Heal"});
+    writeBytes(dir / "tdata2.tvl", f.bytes);
+    std::filesystem::permissions(dir / "tdata2.tvl", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+    const CommandRun r = apply(scratch, "2", dir.path(), "spells", Json{{"records", {{{"index", 1}, {"Class", 3}}}}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+    EXPECT_EQ(readBytes(dir / "tdata2.tvl"), f.bytes);
+}
+
 TEST(TavrelDataGuildsRaces, DumpShowsTheCountsAndApplyWritesOnlyItsHalf) {
     TempDir scratch, dir;
     const FileFixture f = guildRaceFileII();

@@ -44,6 +44,19 @@ DataKind spellsKind() {
                                std::to_string(table.records.size()) + " spells read");
             table.SpellCount = count;
         }
+        // A SpellType the writer keeps as read is refused with the reason, before
+        // any field is set.
+        if (auto list = edits.find("records"); list != edits.end() && list->is_array())
+            for (const Json& edit : *list) {
+                if (!edit.is_object() || !edit.contains("SpellType") || !edit.contains("index") ||
+                    !edit["index"].is_number_integer())
+                    continue;
+                const auto k = edit["index"].get<std::int64_t>();
+                if (k < 1 || static_cast<std::size_t>(k) > table.records.size()) continue;
+                const std::string reason = spellTypeLockedReason(game, table.records[static_cast<std::size_t>(k - 1)]);
+                if (!reason.empty())
+                    throw BadInput("record " + std::to_string(k) + " field \"SpellType\" cannot be changed: " + reason);
+            }
         const std::vector<SpellRecord> before = table.records;
         applyRecords(table.records, edits, [game](auto& io, SpellRecord& r) { visitSpell(io, r, game); });
         if (game == 1) {

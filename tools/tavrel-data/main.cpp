@@ -46,7 +46,9 @@ slot's fields. The table is read with the editor's reader, the fields are set,
 and the editor's writer saves it: only the fields that writer writes change.
 No editor bounds apply; each width's range does. Unknown kinds or fields, wrong
 JSON types, values outside the width, indexes outside the table and fields the
-writer never writes exit with status 2 and write nothing.
+writer never writes exit with status 2 and write nothing. So does the SpellType
+of a Tavrel I spell whose name has 36 or 37 characters: it lies in the next
+spell's slot, where the game keeps that spell's name length.
 
 RENAME reads the monster, item or spell file the customiser's way, gives record
 INDEX (its place in the customiser's list; Tavrel I spells count from position
