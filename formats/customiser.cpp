@@ -197,7 +197,6 @@ Status patchGameI(Bytes& data, const std::filesystem::path& path, const NameTabl
     }
     return Status::success();
 }
-}
 
 }  // namespace
 

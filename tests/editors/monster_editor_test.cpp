@@ -452,6 +452,15 @@ TEST_F(MonsterEditorTest, AFailedSaveSaysSoAndKeepsTheEdits) {
     EXPECT_FALSE(fs::exists(gameFile("tdata5.tvl")));
 
     writeBytes(gameFile("tdata5.tvl"), original);
+    // A file made read-only meanwhile is refused, also for root, and left as it is.
+    fs::permissions(gameFile("tdata5.tvl"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const QStringList readOnly = click(e->SaveButton, QMessageBox::Yes);
+    ASSERT_EQ(readOnly.size(), 2);
+    EXPECT_TRUE(readOnly[1].contains("tdata5.tvl")) << readOnly[1].toStdString();
+    EXPECT_TRUE(readOnly[1].contains("read-only")) << readOnly[1].toStdString();
+    EXPECT_EQ(readBytes(gameFile("tdata5.tvl")), original);
+
+    fs::permissions(gameFile("tdata5.tvl"), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(click(e->SaveButton, QMessageBox::Yes), (QStringList{kQuestion, kSaved}));
     EXPECT_EQ(fileValue(at(1, 6)), 222);
 }
