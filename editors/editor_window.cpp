@@ -7,6 +7,7 @@
 #include "fields/qt/numeric_field.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -116,6 +117,22 @@ void EditorWindow::makeCloseButton(QWidget* parent) {
 
 tavrel::Status EditorWindow::writeFiles(ProgressScope&) { return Status::success(); }
 
+QHBoxLayout* EditorWindow::standardButtonRow() const {
+    auto* row = new QHBoxLayout;
+    row->addWidget(SaveButton);
+    row->addWidget(RevertButton);
+    row->addWidget(CloseButton);
+    return row;
+}
+
+RecordListBox* EditorWindow::makeRecordList(const QString& name, const QString& accessibleName, QWidget* parent) {
+    auto* list = new RecordListBox(parent);
+    list->setObjectName(name);
+    list->setAccessibleName(accessibleName);
+    list->setMinimumSize(230, 330);
+    return list;
+}
+
 QLabel* EditorWindow::titleLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QStringLiteral("TitleLabel"));
@@ -161,6 +178,8 @@ tavrel::GameVersion EditorWindow::gameVersion() {
 }
 
 bool EditorWindow::isGameI() { return app::variables().GameVersion == 1; }
+
+int EditorWindow::gameVersionInForce() { return app::variables().GameVersion; }
 
 std::filesystem::path EditorWindow::dataFile(int number) { return dataFile(dataFileName(number)); }
 

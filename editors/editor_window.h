@@ -8,7 +8,9 @@
 //     Status writeFiles(ProgressScope& progress); // write the tables
 //     void clearFields();                        // what Re-load empties first
 //     QString savedMessage() const;              // "Monsters have been saved!" (empty: none)
-//     QString saveQuestion() const;              // optional Yes/No before a save
+//     QString saveQuestion() const;              // the Yes/No before a save ("Do you
+//                                                // REALLY want to save your changes?"
+//                                                // unless overridden; empty: none)
 //     QString saveFailedHeading() const;         // optional: first line after a failed save
 //
 // A window without Save (one whose own actions write, like the character
@@ -37,6 +39,7 @@
 
 #include "app/child_window.h"
 #include "app/launcher.h"
+#include "editors/record_list_box.h"
 #include "formats/files.h"
 #include "formats/read_warning.h"
 
@@ -49,6 +52,7 @@
 #include <string>
 #include <vector>
 
+class QHBoxLayout;
 class QMdiArea;
 class QPushButton;
 class QLabel;
@@ -131,7 +135,7 @@ protected:
     virtual void clearFields() = 0;
     // The confirmation after a save; none when empty.
     virtual QString savedMessage() const { return {}; }
-    virtual QString saveQuestion() const { return {}; }
+    virtual QString saveQuestion() const { return QStringLiteral("Do you REALLY want to save your changes?"); }
     // Commits what is typed into a box of the window's own that has the focus (a
     // name box), as leaving it would, before a save: a Save started by its access
     // key does not take the focus from the box. Numeric boxes are committed by the
@@ -159,6 +163,10 @@ protected:
     void makeStandardButtons(QWidget* parent, const StandardButtons& names);
     // Only "&Close", for a window without Save and Re-load.
     void makeCloseButton(QWidget* parent);
+    // The three standard buttons side by side: Save, Re-load, Close.
+    QHBoxLayout* standardButtonRow() const;
+    // The list of records at the side of a list-and-pages window.
+    static RecordListBox* makeRecordList(const QString& name, const QString& accessibleName, QWidget* parent);
     // The large title at the top of a window.
     static QLabel* titleLabel(const QString& text, QWidget* parent);
 
@@ -168,6 +176,8 @@ protected:
     // --- files -----------------------------------------------------------------------
     static tavrel::GameVersion gameVersion();
     static bool isGameI();
+    // The game version in force when a box's rule runs (for bounds by version).
+    static int gameVersionInForce();
     // tdataN.tvl in the directory in use (found without regard to letter case).
     static std::filesystem::path dataFile(int number);
     static std::filesystem::path dataFile(const std::string& name);

@@ -156,20 +156,13 @@ void CharacterEditor::buildPages() {
 
     // The roster and the window's buttons.
     auto* side = new QVBoxLayout;
-    ListofCharacters = new RecordListBox(content);
-    ListofCharacters->setObjectName(QStringLiteral("ListofCharacters"));
-    ListofCharacters->setAccessibleName(QStringLiteral("Characters"));
-    ListofCharacters->setMinimumSize(230, 330);
+    ListofCharacters = makeRecordList(QStringLiteral("ListofCharacters"), QStringLiteral("Characters"), content);
     side->addWidget(ListofCharacters, 1);
     Undelete = new QPushButton(QStringLiteral("&Un-delete all characters"), content);
     Undelete->setObjectName(QStringLiteral("Undelete"));
     side->addWidget(Undelete);
     makeStandardButtons(content);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(RevertButton);
-    buttons->addWidget(CloseButton);
-    side->addLayout(buttons);
+    side->addLayout(standardButtonRow());
     root->addLayout(side);
 
     CharacterTabs = new QTabWidget(content);
@@ -624,8 +617,6 @@ void CharacterEditor::fillNameLists() {
 tavrel::Status CharacterEditor::writeFiles(ProgressScope& progress) {
     return saveCharacters(dataFile(kCharacterFile), table(), progress.reporter());
 }
-
-QString CharacterEditor::saveQuestion() const { return QStringLiteral("Do you REALLY want to save your changes?"); }
 
 QString CharacterEditor::savedMessage() const { return QStringLiteral("Characters have been saved!"); }
 

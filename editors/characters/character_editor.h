@@ -111,7 +111,6 @@ protected:
     tavrel::Status writeFiles(ProgressScope& progress) override;
     void clearFields() override;
     QString savedMessage() const override;
-    QString saveQuestion() const override;
     void commitFocusedBox() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -69,6 +69,8 @@ protected:
     tavrel::Status writeFiles(ProgressScope& progress) override;
     void clearFields() override;
     QString savedMessage() const override;
+    // The customiser saves without asking.
+    QString saveQuestion() const override { return {}; }
     QString saveFailedHeading() const override;
 
 private:

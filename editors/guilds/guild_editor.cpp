@@ -134,8 +134,6 @@ tavrel::Status GuildEditor::writeFiles(ProgressScope& progress) {
 
 void GuildEditor::clearFields() {}
 
-QString GuildEditor::saveQuestion() const { return QStringLiteral("Do you REALLY want to save your changes?"); }
-
 QString GuildEditor::savedMessage() const { return QStringLiteral("All guilds have been saved!"); }
 
 void GuildEditor::ShowGuild() {

@@ -38,7 +38,6 @@ protected:
     tavrel::Status writeFiles(ProgressScope& progress) override;
     void clearFields() override;
     QString savedMessage() const override;
-    QString saveQuestion() const override;
 
 private:
     tavrel::GuildRecord* currentGuild();

@@ -29,7 +29,6 @@ using fields::NumericFieldRule;
 using Fields = fields::RecordFields<ItemRecord>;
 
 ItemTable& table() { return app::variables().tables.ItemTable; }
-int gameVersionInForce() { return app::variables().GameVersion; }
 
 // The numeric boxes of the General page with their bounds (none where a bound
 // is absent), the characters they take besides digits and their length.
@@ -133,17 +132,10 @@ void ItemEditor::buildPages() {
     Label1 = titleLabel(QStringLiteral("Item Editor"), content);
     Label1->setObjectName(QStringLiteral("Label1"));
     side->addWidget(Label1);
-    ListofItems = new RecordListBox(content);
-    ListofItems->setObjectName(QStringLiteral("ListofItems"));
-    ListofItems->setAccessibleName(QStringLiteral("Items"));
-    ListofItems->setMinimumSize(230, 330);
+    ListofItems = makeRecordList(QStringLiteral("ListofItems"), QStringLiteral("Items"), content);
     side->addWidget(ListofItems, 1);
     makeStandardButtons(content);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(RevertButton);
-    buttons->addWidget(CloseButton);
-    side->addLayout(buttons);
+    side->addLayout(standardButtonRow());
     root->addLayout(side);
 
     ItemTabs = new QTabWidget(content);
@@ -394,8 +386,6 @@ void ItemEditor::fillSpellNames(const std::vector<std::string>& names) {
 tavrel::Status ItemEditor::writeFiles(ProgressScope& progress) {
     return ItemFileWriter(dataFile(kItemFile), gameVersion(), table(), progress.reporter());
 }
-
-QString ItemEditor::saveQuestion() const { return QStringLiteral("Do you REALLY want to save your changes?"); }
 
 QString ItemEditor::savedMessage() const { return QStringLiteral("Items have been saved!"); }
 

@@ -28,7 +28,6 @@ using fields::NumericFieldRule;
 using Fields = fields::RecordFields<MonsterRecord>;
 
 MonsterTable& table() { return app::variables().tables.MonsterTable; }
-int gameVersionInForce() { return app::variables().GameVersion; }
 
 // The numeric boxes of the General page: the field each stores, its bounds,
 // the characters it takes besides digits, and how many characters it takes.
@@ -143,17 +142,10 @@ void MonsterEditor::buildPages() {
     // The monster list and the window's buttons.
     auto* side = new QVBoxLayout;
     side->addWidget(titleLabel(QStringLiteral("Monster Editor"), content));
-    ListofMonsters = new RecordListBox(content);
-    ListofMonsters->setObjectName(QStringLiteral("ListofMonsters"));
-    ListofMonsters->setAccessibleName(QStringLiteral("Monsters"));
-    ListofMonsters->setMinimumSize(230, 330);
+    ListofMonsters = makeRecordList(QStringLiteral("ListofMonsters"), QStringLiteral("Monsters"), content);
     side->addWidget(ListofMonsters, 1);
     makeStandardButtons(content);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(RevertButton);
-    buttons->addWidget(CloseButton);
-    side->addLayout(buttons);
+    side->addLayout(standardButtonRow());
     root->addLayout(side);
 
     MonsterTab = new QTabWidget(content);
@@ -426,8 +418,6 @@ void MonsterEditor::fillItemChoices() {
 tavrel::Status MonsterEditor::writeFiles(ProgressScope& progress) {
     return SaveMonsters(dataFile(kMonsterFile), gameVersion(), table(), progress.reporter());
 }
-
-QString MonsterEditor::saveQuestion() const { return QStringLiteral("Do you REALLY want to save your changes?"); }
 
 QString MonsterEditor::savedMessage() const { return QStringLiteral("Monsters have been saved!"); }
 

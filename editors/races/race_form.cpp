@@ -186,8 +186,6 @@ tavrel::Status RaceForm::writeFiles(ProgressScope& progress) {
 
 void RaceForm::clearFields() {}
 
-QString RaceForm::saveQuestion() const { return QStringLiteral("Do you REALLY want to save your changes?"); }
-
 QString RaceForm::savedMessage() const { return QStringLiteral("All races have been saved!"); }
 
 void RaceForm::ShowRace() {

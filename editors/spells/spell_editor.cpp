@@ -85,17 +85,10 @@ void SpellEditor::buildPages() {
 
     auto* side = new QVBoxLayout;
     side->addWidget(titleLabel(QStringLiteral("Spell Editor"), content));
-    SpellList = new RecordListBox(content);
-    SpellList->setObjectName(QStringLiteral("SpellList"));
-    SpellList->setAccessibleName(QStringLiteral("Spells"));
-    SpellList->setMinimumSize(230, 330);
+    SpellList = makeRecordList(QStringLiteral("SpellList"), QStringLiteral("Spells"), content);
     side->addWidget(SpellList, 1);
     makeStandardButtons(content);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(RevertButton);
-    buttons->addWidget(CloseButton);
-    side->addLayout(buttons);
+    side->addLayout(standardButtonRow());
     root->addLayout(side);
 
     SpellTab = new QTabWidget(content);
@@ -296,8 +289,6 @@ tavrel::Status SpellEditor::writeFiles(ProgressScope& progress) {
     progress.show(fileLength(file));
     return s;
 }
-
-QString SpellEditor::saveQuestion() const { return QStringLiteral("Do you REALLY want to save your changes?"); }
 
 QString SpellEditor::savedMessage() const { return QStringLiteral("Spells have been saved!"); }
 

@@ -126,38 +126,8 @@ void monsterFields(FileFixture& f, std::size_t f0, int game, const MonsterSpec& 
 }  // namespace
 
 BuiltFile monsterFile(int game, int gameIIVersion, const std::vector<MonsterSpec>& monsters) {
-    BuiltFile out;
-    if (game == 1) {
-        FileFixture f(480 + 160 * (monsters.size() + 1));
-        for (std::size_t k = 0; k < monsters.size(); ++k) {
-            const std::size_t pos = 481 + 160 * k;
-            f.name(pos, monsters[k].name);
-            const std::size_t f0 = pos + 2 + monsters[k].name.size();
-            monsterFields(f, f0, game, monsters[k]);
-            out.fixedPart.push_back(f0);
-        }
-        f.i16(481 + 160 * monsters.size(), 0);
-        out.bytes = f.bytes;
-        return out;
-    }
-    const std::size_t v = static_cast<std::size_t>(gameIIVersion);
-    FileFixture f(11 + v);
-    f.i16(10 + v, static_cast<std::int16_t>(monsters.size()));
-    std::size_t pos = 14 + v;
-    for (const MonsterSpec& m : monsters) {
-        f.i16(pos - 2, static_cast<std::int16_t>(m.name.size()));
-        f.name(pos, m.name);
-        const std::size_t f0 = pos + 2 + m.name.size();
-        f.grow(f0, 332);
-        monsterFields(f, f0, game, m);
-        out.fixedPart.push_back(f0);
-        pos += 336 + m.name.size();
-    }
-    f.i16(pos - 2, 0);
-    f.i16(pos, 0);
-    f.grow(pos, 40);
-    out.bytes = f.bytes;
-    return out;
+    return recordFile(game, gameIIVersion, {480, 160, 332}, monsters,
+                      [game](FileFixture& f, std::size_t f0, const MonsterSpec& m) { monsterFields(f, f0, game, m); });
 }
 
 Bytes itemFile(int game, int gameIIVersion, const std::vector<std::pair<std::string, std::int16_t>>& items) {

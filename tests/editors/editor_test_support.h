@@ -79,6 +79,53 @@ struct BuiltFile {
     std::vector<std::size_t> fixedPart;  // per record, the 1-based position of the byte after its name
 };
 
+// The record layout of a monster or item file: Tavrel I has a header and
+// fixed-size records; Tavrel II has an 11 + v byte header ending in the count,
+// then packed records of a length copy, the name length, the name and a fixed
+// part.
+struct RecordFileShape {
+    std::size_t gameIHeader, gameIRecord, gameIIFixed;
+};
+
+// A file of `shape` holding the records in order, then a name length of 0;
+// `fields(f, f0, record)` writes a record's fields from f0, the byte after its name.
+template <class Spec, class WriteFields>
+BuiltFile recordFile(int game, int gameIIVersion, RecordFileShape shape, const std::vector<Spec>& records,
+                     WriteFields fields) {
+    BuiltFile out;
+    if (game == 1) {
+        tavrel::test::FileFixture f(shape.gameIHeader + shape.gameIRecord * (records.size() + 1));
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            const std::size_t pos = shape.gameIHeader + 1 + shape.gameIRecord * k;
+            f.name(pos, records[k].name);
+            const std::size_t f0 = pos + 2 + records[k].name.size();
+            fields(f, f0, records[k]);
+            out.fixedPart.push_back(f0);
+        }
+        f.i16(shape.gameIHeader + 1 + shape.gameIRecord * records.size(), 0);
+        out.bytes = f.bytes;
+        return out;
+    }
+    const std::size_t v = static_cast<std::size_t>(gameIIVersion);
+    tavrel::test::FileFixture f(11 + v);
+    f.i16(10 + v, static_cast<std::int16_t>(records.size()));
+    std::size_t pos = 14 + v;
+    for (const Spec& r : records) {
+        f.i16(pos - 2, static_cast<std::int16_t>(r.name.size()));
+        f.name(pos, r.name);
+        const std::size_t f0 = pos + 2 + r.name.size();
+        f.grow(f0, shape.gameIIFixed);
+        fields(f, f0, r);
+        out.fixedPart.push_back(f0);
+        pos += 4 + r.name.size() + shape.gameIIFixed;
+    }
+    f.i16(pos - 2, 0);
+    f.i16(pos, 0);
+    f.grow(pos, 40);
+    out.bytes = f.bytes;
+    return out;
+}
+
 // A monster file of `game` (1 or 2; gameIIVersion extra header bytes in Tavrel
 // II) holding the records in order, then a name length of 0.
 BuiltFile monsterFile(int game, int gameIIVersion, const std::vector<MonsterSpec>& monsters);

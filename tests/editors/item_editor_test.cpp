@@ -93,38 +93,8 @@ void itemFields(FileFixture& f, std::size_t f0, int game, const ItemSpec& r) {
 
 // An item file of `game` holding the records in order, then a name length of 0.
 BuiltFile itemRecordFile(int game, int gameIIVersion, const std::vector<ItemSpec>& items) {
-    BuiltFile out;
-    if (game == 1) {
-        FileFixture f(375 + 125 * (items.size() + 1));
-        for (std::size_t k = 0; k < items.size(); ++k) {
-            const std::size_t pos = 376 + 125 * k;
-            f.name(pos, items[k].name);
-            const std::size_t f0 = pos + 2 + items[k].name.size();
-            itemFields(f, f0, game, items[k]);
-            out.fixedPart.push_back(f0);
-        }
-        f.i16(376 + 125 * items.size(), 0);
-        out.bytes = f.bytes;
-        return out;
-    }
-    const std::size_t v = static_cast<std::size_t>(gameIIVersion);
-    FileFixture f(11 + v);
-    f.i16(10 + v, static_cast<std::int16_t>(items.size()));
-    std::size_t pos = 14 + v;
-    for (const ItemSpec& r : items) {
-        f.i16(pos - 2, static_cast<std::int16_t>(r.name.size()));
-        f.name(pos, r.name);
-        const std::size_t f0 = pos + 2 + r.name.size();
-        f.grow(f0, 292);
-        itemFields(f, f0, game, r);
-        out.fixedPart.push_back(f0);
-        pos += 296 + r.name.size();
-    }
-    f.i16(pos - 2, 0);
-    f.i16(pos, 0);
-    f.grow(pos, 30);
-    out.bytes = f.bytes;
-    return out;
+    return recordFile(game, gameIIVersion, {375, 125, 292}, items,
+                      [game](FileFixture& f, std::size_t f0, const ItemSpec& r) { itemFields(f, f0, game, r); });
 }
 
 // The spell file as the item editor reads its names: Tavrel I 75-byte slots
