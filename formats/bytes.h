@@ -57,6 +57,12 @@ template <FileNumber T>
 constexpr std::size_t sizeOf() { return widthSize(WidthOf<T>::value); }
 
 namespace detail {
+template <class U>
+constexpr U byteSwappedImpl(U u) {
+    U out = 0;
+    for (std::size_t i = 0; i < sizeof u; ++i) out = static_cast<U>((out << 8) | ((u >> (8 * i)) & 0xFF));
+    return out;
+}
 template <FileNumber T>
 auto toRaw(T v) {
     if constexpr (std::is_same_v<T, Money64>) return static_cast<std::uint64_t>(v.raw);
@@ -71,21 +77,28 @@ T fromRaw(U u) {
 }
 }  // namespace detail
 
-// Decodes a little-endian number from exactly sizeOf<T>() bytes.
+template <std::size_t N>
+using RawOfSize = std::conditional_t<N == 1, std::uint8_t,
+                  std::conditional_t<N == 2, std::uint16_t, std::conditional_t<N == 4, std::uint32_t, std::uint64_t>>>;
+
+// Decodes a little-endian number from exactly sizeOf<T>() bytes. One load on a
+// little-endian host.
 template <FileNumber T>
 T decodeLE(const std::uint8_t* p) {
-    constexpr std::size_t n = sizeOf<T>();
-    std::uint64_t u = 0;
-    for (std::size_t i = 0; i < n; ++i) u |= std::uint64_t(p[i]) << (8 * i);
+    using U = RawOfSize<sizeOf<T>()>;
+    U u;
+    std::memcpy(&u, p, sizeof u);
+    if constexpr (std::endian::native == std::endian::big) u = detail::byteSwappedImpl(u);
     return detail::fromRaw<T>(u);
 }
 
 // Encodes a number little-endian into exactly sizeOf<T>() bytes.
 template <FileNumber T>
 void encodeLE(T v, std::uint8_t* p) {
-    constexpr std::size_t n = sizeOf<T>();
-    std::uint64_t u = static_cast<std::uint64_t>(detail::toRaw(v));
-    for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+    using U = RawOfSize<sizeOf<T>()>;
+    U u = static_cast<U>(detail::toRaw(v));
+    if constexpr (std::endian::native == std::endian::big) u = detail::byteSwappedImpl(u);
+    std::memcpy(p, &u, sizeof u);
 }
 
 // True when [pos, pos + n) lies inside data of the given size; pos is 1-based.

@@ -52,10 +52,9 @@ CharacterFile readCharacters(const Bytes& data, const std::string& fileName, con
                                          " is cut short by the end of the file; it is left out and kept as it is"});
             break;
         }
-        CharacterRecord r;
+        CharacterRecord& r = file.records.emplace_back();  // read in place: a record is 5 KB
         readLayout(src, pos, r);
         r.AgeYears = ageYearsFromDays(r.AgeDays);
-        file.records.push_back(std::move(r));
     }
     file.SlotCount = file.records.size();
     if (progress) progress(slots, slots);

@@ -73,6 +73,7 @@ void readGameI(const ByteReader& in, const std::filesystem::path& path, NameTabl
     const NameFileShape& s = nameFileShape(t.kind);
     if (!readHeader(in, path, t, s.gameIHeader)) return;
     std::size_t pos = s.gameIHeader + 1;
+    t.entries.reserve(std::min(kNameTableSize, (in.size() - s.gameIHeader) / s.gameIRecord + 1));
     for (std::size_t n = 1;; ++n, pos += s.gameIRecord) {
         const auto length = in.at<std::int16_t>(pos);
         if (!length || *length == 0) break;  // the end of the file or the game's end mark
@@ -116,6 +117,7 @@ void readGameII(const ByteReader& in, const std::filesystem::path& path, NameTab
         wanted = static_cast<std::size_t>(t.Count);
     }
     const std::size_t fixed = 4 + s.gameIIMiddle + 2 + s.gameIITail;
+    t.entries.reserve(std::min(wanted, (in.size() - header) / fixed + 1));
     for (std::size_t n = 1; n <= wanted; ++n) {
         const auto copy = in.at<std::int16_t>(pos);
         const auto length = in.at<std::int16_t>(pos + 2);

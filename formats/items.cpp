@@ -15,10 +15,11 @@ bool readItemNameLength(const ByteReader& src, const GameVersion& v, std::size_t
 void decodeItemFlags(ItemRecord& r, const GameVersion& v) {
     if (v.isGameI()) {
         const auto word = static_cast<std::uint16_t>(r.SpecialFlags);
-        for (int i = 0; i < 13; ++i) r.Specials[i] = i < 6 && ((word >> i) & 1u) ? 1.0f : 0.0f;
+        for (int i = 0; i < 6; ++i) r.Specials[i] = static_cast<float>((word >> i) & 1u);
+        for (int i = 6; i < 13; ++i) r.Specials[i] = 0.0f;
     }
     const auto guilds = static_cast<std::uint16_t>(r.GuildFlags);
-    for (int g = 0; g < 12; ++g) r.AllowedGuilds[g] = (guilds >> g) & 1u ? 1 : 0;
+    for (int g = 0; g < 12; ++g) r.AllowedGuilds[g] = static_cast<std::int16_t>((guilds >> g) & 1u);
 }
 
 void encodeItemFlags(ItemRecord& r, const GameVersion& v) {
@@ -38,16 +39,19 @@ ItemTable readItems(const Bytes& data, const GameVersion& v, const std::string& 
     ItemTable table;
     if (v.game != 1 && v.game != 2) return table;
     const ByteReader src(data);
+    table.records.reserve(recordListCapacity(src, v, itemRecordList(v)));
     readRecordList(
         src, v, itemRecordList(v), fileName, tableFull(), table.warnings,
         [&](std::size_t pos, std::int16_t) -> std::string {
-            ItemRecord r;
+            ItemRecord& r = table.records.emplace_back();
             r.RecordPosition = static_cast<std::int32_t>(pos);
             LayoutReader io(src, pos);
             layoutItem(io, r, v);
-            if (!io.ok()) return kRecordCutShort;
+            if (!io.ok()) {
+                table.records.pop_back();
+                return kRecordCutShort;
+            }
             decodeItemFlags(r, v);
-            table.records.push_back(std::move(r));
             return {};
         },
         progress);

@@ -48,7 +48,8 @@ public:
     static constexpr bool reading = true;
     static constexpr bool writing = false;
 
-    LayoutReader(const ByteReader& src, std::size_t base) : src_(src), base_(base) {}
+    LayoutReader(const ByteReader& src, std::size_t base)
+        : data_(src.data().data()), size_(src.size()), base_(base) {}
 
     std::size_t base() const { return base_; }
     // False once any field ran past the end of the data.
@@ -58,11 +59,19 @@ public:
 
     template <FileNumber T>
     void field(const char*, std::size_t offset, T& v, unsigned = FieldDefault) {
-        auto r = src_.at<T>(base_ + offset);
-        if (r) v = *r; else fail(base_ + offset);
+        const std::size_t pos = base_ + offset;
+        if (inRange(size_, pos, sizeOf<T>())) [[likely]]
+            v = decodeLE<T>(data_ + pos - 1);
+        else
+            fail(pos);
     }
     template <FileNumber T, std::size_t N>
     void array(const char* name, std::size_t offset, std::array<T, N>& a, unsigned flags = FieldDefault) {
+        if (inRange(size_, base_ + offset, N * sizeOf<T>())) [[likely]] {
+            const std::uint8_t* p = data_ + base_ + offset - 1;
+            for (std::size_t i = 0; i < N; ++i) a[i] = decodeLE<T>(p + i * sizeOf<T>());
+            return;
+        }
         for (std::size_t i = 0; i < N; ++i) field(name, offset + i * sizeOf<T>(), a[i], flags);
     }
     // Element i (0-based) of an array field whose elements do not lie side by side
@@ -86,25 +95,32 @@ public:
     void value(const char*, T&, unsigned = FieldDefault, std::size_t = 0) {}
     // Fixed-width 8-bit text, held as its raw bytes.
     void text(const char*, std::size_t offset, std::size_t width, std::string& s, unsigned = FieldDefault) {
-        auto r = src_.textAt(base_ + offset, width);
-        if (r) s = *r; else fail(base_ + offset);
+        const std::size_t pos = base_ + offset;
+        if (inRange(size_, pos, width)) [[likely]]
+            s.assign(reinterpret_cast<const char*>(data_ + pos - 1), width);
+        else
+            fail(pos);
     }
     // An array of sub-records, each `stride` bytes, declared by `f(io, element)`.
     template <class E, std::size_t N, class F>
     void group(const char*, std::size_t offset, std::size_t stride, std::array<E, N>& a, F&& f) {
         for (std::size_t i = 0; i < N; ++i) {
-            LayoutReader sub(src_, base_ + offset + i * stride);
+            LayoutReader sub(*this, base_ + offset + i * stride);
             f(sub, a[i]);
             if (!sub.ok()) fail(sub.failedPos_);
         }
     }
 
 private:
+    LayoutReader(const LayoutReader& parent, std::size_t base) : data_(parent.data_), size_(parent.size_), base_(base) {}
     void fail(std::size_t pos) {
         if (ok_) failedPos_ = pos;
         ok_ = false;
     }
-    ByteReader src_;  // a view of the data, held by value
+    // A view of the data: held as pointer and size so that a field costs one
+    // comparison and one load.
+    const std::uint8_t* data_;
+    std::size_t size_;
     std::size_t base_;
     bool ok_ = true;
     std::size_t failedPos_ = 0;

@@ -16,10 +16,10 @@ void decodeMonsterFlags(MonsterRecord& r) {
     const auto special = static_cast<std::uint16_t>(r.SpecialFlags);
     const auto ability = static_cast<std::uint16_t>(r.AbilityFlags);
     const auto spells = static_cast<std::uint32_t>(r.SpellFlags);
-    for (int i = 0; i < 6; ++i) r.Specials[i] = (special >> i) & 1u ? 1.0f : 0.0f;
-    for (int j = 0; j < 14; ++j) r.Specials[6 + j] = (ability >> j) & 1u ? 1.0f : 0.0f;
+    for (int i = 0; i < 6; ++i) r.Specials[i] = static_cast<float>((special >> i) & 1u);
+    for (int j = 0; j < 14; ++j) r.Specials[6 + j] = static_cast<float>((ability >> j) & 1u);
     r.Specials[20] = 0.0f;  // special 21 is always off in Tavrel I
-    for (int i = 0; i < 23; ++i) r.Spells[i] = (spells >> i) & 1u ? 1 : 0;
+    for (int i = 0; i < 23; ++i) r.Spells[i] = static_cast<std::int16_t>((spells >> i) & 1u);
 }
 
 void encodeMonsterFlags(MonsterRecord& r) {
@@ -41,18 +41,20 @@ MonsterTable readMonsters(const Bytes& data, const GameVersion& v, const std::st
                           const Progress& progress) {
     MonsterTable table;
     const ByteReader src(data);
+    table.records.reserve(recordListCapacity(src, v, monsterRecordList(v)));
     readRecordList(
         src, v, monsterRecordList(v), fileName, tableFull(), table.warnings,
         [&](std::size_t pos, std::int16_t) -> std::string {
-            MonsterRecord r;
+            MonsterRecord& r = table.records.emplace_back();
             r.RecordPosition = static_cast<std::int32_t>(pos);
             LayoutReader io(src, pos);
             layoutMonster(io, r, v);
-            if (!io.ok())
+            if (!io.ok()) {
+                table.records.pop_back();
                 return "the record is cut short by the end of the file (at position " +
                        std::to_string(io.failedPosition()) + "); the list ends here";
+            }
             if (v.isGameI()) decodeMonsterFlags(r);
-            table.records.push_back(std::move(r));
             return {};
         },
         progress);

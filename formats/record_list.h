@@ -12,6 +12,7 @@
 #include "formats/layout.h"
 #include "formats/read_warning.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,14 @@ struct RecordList {
 // warning is added when the file is at fault (a 0 is the normal end and gives none).
 bool readRecordNameLength(const ByteReader& src, const GameVersion& v, std::size_t pos, std::size_t gameIMaxName,
                           const std::string& fileName, ReadWarnings& warnings, std::int16_t& length);
+
+// The most records a list in data of this size can hold (at most a full
+// table): what a reader reserves, so its table never grows record by record.
+inline std::size_t recordListCapacity(const ByteReader& src, const GameVersion& v, const RecordList& list) {
+    if (src.size() < list.start) return 0;
+    const std::size_t smallest = v.isGameI() ? list.gameIRecordSize : list.gameIIRecordSize + 1;
+    return std::min<std::size_t>(kTableCapacity, (src.size() - list.start + 1) / std::max<std::size_t>(smallest, 1) + 1);
+}
 
 // Walks a record list and calls read(pos, length) for each record, which reads
 // it and returns an empty text, or returns the warning that ends the list there.

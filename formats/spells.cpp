@@ -8,19 +8,20 @@ namespace {
 Status readGameI(const ByteReader& in, const std::filesystem::path& path, SpellTable& table,
                  const std::function<void(const std::string&)>& onName) {
     std::size_t pos = kSpellGameIFirstPosition;
+    if (in.size() >= pos) table.records.reserve(std::min(kSpellGameIMaxSpells, (in.size() - pos) / kSpellGameISlotSize + 1));
     for (std::size_t n = 1; n <= kSpellGameIMaxSpells; ++n, pos += kSpellGameISlotSize) {
         const auto length = in.at<std::int16_t>(pos);
         if (!length || *length < 1 || *length > kSpellGameIMaxNameLength) break;  // the game's own end marks
-        SpellRecord r;
+        SpellRecord& r = table.records.emplace_back();
         r.RecordPosition = static_cast<std::int32_t>(pos);
         LayoutReader io(in, pos);
         layoutSpellGameI(io, r);
         if (!io.ok()) {
+            table.records.pop_back();
             addWarning(table.warnings, path, pos, "spell " + std::to_string(n) +
                                      " runs past the end of the file; the list ends before it.");
             break;
         }
-        table.records.push_back(std::move(r));
         if (onName) onName(table.records.back().Name);
     }
     table.SpellCount = static_cast<std::int16_t>(table.records.size());
@@ -49,6 +50,7 @@ Status readGameII(const ByteReader& in, const std::filesystem::path& path, Spell
         wanted = kSpellTableSize;
     }
     std::size_t pos = kSpellGameIIFirstPosition;
+    if (in.size() >= pos) table.records.reserve(std::min(wanted, (in.size() - pos) / kSpellGameIIRecordSize + 1));
     for (std::size_t n = 1; n <= wanted; ++n) {
         const auto length = in.at<std::int16_t>(pos);
         std::string problem;
