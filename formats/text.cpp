@@ -70,7 +70,15 @@ std::optional<unsigned char> unicodeToCp1252(char32_t cp) {
 std::string cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (char c : bytes) appendUtf8(out, cp1252ToUnicode(static_cast<unsigned char>(c)));
+    std::size_t plain = 0;  // the start of the current run of ASCII, copied whole
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) continue;
+        out.append(bytes.data() + plain, i - plain);
+        appendUtf8(out, cp1252ToUnicode(c));
+        plain = i + 1;
+    }
+    out.append(bytes.data() + plain, bytes.size() - plain);
     return out;
 }
 

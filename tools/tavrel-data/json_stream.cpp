@@ -1,37 +1,44 @@
 #include "json_stream.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
 namespace tavrel::data {
 
+void JsonStream::grow(std::size_t n) { buf_.resize(std::max(buf_.size() * 2, len_ + n)); }
+
 void JsonStream::newline(std::size_t depth) {
     static constexpr char kSpaces[] = "\n                                                                ";
     const std::size_t n = 1 + 2 * depth;
-    if (n < sizeof kSpaces) buf_.append(kSpaces, n);
-    else {
-        buf_ += '\n';
-        buf_.append(2 * depth, ' ');
+    if (n < sizeof kSpaces) {
+        put(kSpaces, n);
+    } else {
+        char* p = room(n);
+        *p = '\n';
+        std::memset(p + 1, ' ', n - 1);
+        len_ += n;
     }
 }
 
 void JsonStream::start(const char* key) {
     if (!stack_.empty()) {
         Level& level = stack_.back();
-        if (level.any) buf_ += ',';
+        if (level.any) put(',');
         level.any = true;
         newline(stack_.size());
     }
     if (key) {
         escaped(key);
-        buf_ += ": ";
+        put(": ", 2);
     }
 }
 
 void JsonStream::open(const char* key, char bracket) {
     start(key);
-    buf_ += bracket;
+    put(bracket);
     stack_.push_back({bracket == '{' ? '}' : ']', false});
 }
 
@@ -39,23 +46,45 @@ void JsonStream::end() {
     const Level level = stack_.back();
     stack_.pop_back();
     if (level.any) newline(stack_.size());
-    buf_ += level.close;
+    put(level.close);
     maybeFlush();
 }
 
 void JsonStream::integer(const char* key, std::int64_t v) {
     start(key);
-    char digits[24];
-    const auto res = std::to_chars(digits, digits + sizeof digits, v);
-    buf_.append(digits, res.ptr);
+    char* p = room(24);
+    len_ += static_cast<std::size_t>(std::to_chars(p, p + 24, v).ptr - p);
 }
 
 void JsonStream::number(const char* key, double v) {
     if (!std::isfinite(v)) return null(key);
     start(key);
-    char digits[64];
-    char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, v);
-    buf_.append(digits, end);
+    char* p = room(64);
+    len_ += static_cast<std::size_t>(nlohmann::detail::to_chars(p, p + 64, v) - p);
+}
+
+void JsonStream::floatNumber(const char* key, float v) {
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    FloatText& slot = floatTexts_[(bits ^ (bits >> 11) ^ (bits >> 23)) % floatTexts_.size()];
+    if (slot.length == 0 || slot.bits != bits) {
+        // What toJson gives: the float's shortest text read back as a double,
+        // written as the document's dump writes a double.
+        const Json j = floatJson(v);
+        char text[64];
+        std::size_t n = 4;
+        if (j.is_null()) std::memcpy(text, "null", 4);
+        else n = static_cast<std::size_t>(nlohmann::detail::to_chars(text, text + sizeof text, j.get<double>()) - text);
+        if (n > sizeof slot.text) {  // never for a float, but not cached if it were
+            start(key);
+            put(text, n);
+            return;
+        }
+        slot.bits = bits;
+        slot.length = static_cast<std::uint8_t>(n);
+        std::memcpy(slot.text, text, n);
+    }
+    start(key);
+    put(slot.text, slot.length);
 }
 
 // Escapes as the JSON library's dump does without ensure_ascii: the two
@@ -69,31 +98,30 @@ void JsonStream::escaped(std::string_view utf8) {
         t['"'] = t['\\'] = true;
         return t;
     }();
-    buf_ += '"';
+    put('"');
     std::size_t plain = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (!kEscape[c]) continue;
-        buf_.append(utf8.substr(plain, i - plain));
+        put(utf8.data() + plain, i - plain);
         plain = i + 1;
         switch (c) {
-        case '"': buf_ += "\\\""; break;
-        case '\\': buf_ += "\\\\"; break;
-        case '\b': buf_ += "\\b"; break;
-        case '\t': buf_ += "\\t"; break;
-        case '\n': buf_ += "\\n"; break;
-        case '\f': buf_ += "\\f"; break;
-        case '\r': buf_ += "\\r"; break;
+        case '"': put("\\\"", 2); break;
+        case '\\': put("\\\\", 2); break;
+        case '\b': put("\\b", 2); break;
+        case '\t': put("\\t", 2); break;
+        case '\n': put("\\n", 2); break;
+        case '\f': put("\\f", 2); break;
+        case '\r': put("\\r", 2); break;
         default: {
             static const char hex[] = "0123456789abcdef";
-            buf_ += "\\u00";
-            buf_ += hex[c >> 4];
-            buf_ += hex[c & 15];
+            const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            put(u, 6);
         }
         }
     }
-    buf_.append(utf8.substr(plain));
-    buf_ += '"';
+    put(utf8.data() + plain, utf8.size() - plain);
+    put('"');
 }
 
 void JsonStream::string(const char* key, std::string_view utf8) {
@@ -115,19 +143,21 @@ void JsonStream::json(const char* key, const Json& j) {
         number(key, j.get<double>());
     } else if (j.is_number_unsigned()) {
         start(key);
-        buf_ += std::to_string(j.get<std::uint64_t>());
+        const std::string digits = std::to_string(j.get<std::uint64_t>());
+        put(digits.data(), digits.size());
     } else if (j.is_number_integer()) {
         integer(key, j.get<std::int64_t>());
     } else {
         start(key);
-        buf_ += j.dump();  // null and booleans
+        const std::string text = j.dump();  // null and booleans
+        put(text.data(), text.size());
     }
 }
 
 bool JsonStream::flush() {
-    if (!out_ || buf_.empty()) return !failed_;
-    if (std::fwrite(buf_.data(), 1, buf_.size(), out_) != buf_.size()) failed_ = true;
-    buf_.clear();
+    if (!out_ || len_ == 0) return !failed_;
+    if (std::fwrite(buf_.data(), 1, len_, out_) != len_) failed_ = true;
+    len_ = 0;
     return !failed_;
 }
 

@@ -6,7 +6,12 @@
 
 #include "json_walker.h"
 
+#include "formats/text.h"
+
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +19,12 @@
 namespace tavrel::data {
 
 // JSON text into a buffer that is handed to a FILE* whenever it grows past a
-// chunk (or to nothing: the text stays in text() for the caller).
+// chunk (or to nothing: the text stays in text() for the caller). Values are
+// written straight into the buffer: a record of a hundred numbers costs no
+// allocation.
 class JsonStream {
 public:
-    explicit JsonStream(std::FILE* out = nullptr) : out_(out) { buf_.reserve(kChunk + 4096); }
+    explicit JsonStream(std::FILE* out = nullptr) : out_(out) { buf_.resize(kChunk + kSlack); }
     ~JsonStream() { flush(); }
     JsonStream(const JsonStream&) = delete;
     JsonStream& operator=(const JsonStream&) = delete;
@@ -27,9 +34,15 @@ public:
     void beginObject(const char* key = nullptr) { open(key, '{'); }
     void beginArray(const char* key = nullptr) { open(key, '['); }
     void end();
-    void null(const char* key) { start(key); buf_ += "null"; }
+    void null(const char* key) {
+        start(key);
+        put("null", 4);
+    }
     void integer(const char* key, std::int64_t v);
     void number(const char* key, double v);
+    // A float as toJson shows it: the shortest text that reads back to it, as a
+    // double, or null.
+    void floatNumber(const char* key, float v);
     void string(const char* key, std::string_view utf8);
     // A value of any kind toJson takes, in toJson's form.
     template <class T>
@@ -40,20 +53,36 @@ public:
     // Writes what is buffered to the FILE*; false when writing failed.
     bool flush();
     // The text when no FILE* was given.
-    const std::string& text() const { return buf_; }
+    std::string text() const { return std::string(buf_.data(), len_); }
 
 private:
     static constexpr std::size_t kChunk = 1 << 16;
+    static constexpr std::size_t kSlack = 4096;
+    // Room for n more bytes at the end of the text.
+    char* room(std::size_t n) {
+        if (buf_.size() - len_ < n) grow(n);
+        return buf_.data() + len_;
+    }
+    void grow(std::size_t n);
+    void put(const char* p, std::size_t n) {
+        std::memcpy(room(n), p, n);
+        len_ += n;
+    }
+    void put(char c) {
+        *room(1) = c;
+        ++len_;
+    }
     void start(const char* key);
     void escaped(std::string_view utf8);
     void open(const char* key, char bracket);
     void newline(std::size_t depth);
     void maybeFlush() {
-        if (out_ && buf_.size() >= kChunk) flush();
+        if (out_ && len_ >= kChunk) flush();
     }
 
     std::FILE* out_;
-    std::string buf_;
+    std::string buf_;      // storage; the text is its first len_ bytes
+    std::size_t len_ = 0;
     bool failed_ = false;
     // Per open container: its closing bracket and whether it holds anything yet.
     struct Level {
@@ -61,18 +90,23 @@ private:
         bool any;
     };
     std::vector<Level> stack_;
+    // The text of recent floats by their bits: a file's floats take few values.
+    struct FloatText {
+        std::uint32_t bits = 0;
+        std::uint8_t length = 0;  // 0: empty slot
+        char text[31];
+    };
+    std::array<FloatText, 64> floatTexts_{};
 };
 
 template <class T>
 void JsonStream::value(const char* key, const T& v) {
     if constexpr (std::is_same_v<T, float>) {
-        const Json j = floatJson(v);  // the same shortest text, read back as a double
-        if (j.is_null()) null(key);
-        else number(key, j.template get<double>());
+        floatNumber(key, v);
     } else if constexpr (std::is_same_v<T, Money64>) {
         string(key, moneyText(v));
     } else if constexpr (std::is_same_v<T, std::string>) {
-        string(key, textJson(v).template get_ref<const std::string&>());
+        string(key, cp1252ToUtf8(v));
     } else {
         integer(key, static_cast<std::int64_t>(v));
     }
