@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 
 namespace tavrel::editors {
 namespace {
@@ -9,6 +10,22 @@ constexpr int kUnknownEntryRole = Qt::UserRole + 1;
 }
 
 void addChoice(QComboBox* list, const QString& text, int value) { list->addItem(text, value); }
+
+void addChoices(QComboBox* list, const QList<QPair<QString, int>>& entries) {
+    auto* model = qobject_cast<QStandardItemModel*>(list->model());
+    if (!model) {
+        for (const auto& [text, value] : entries) list->addItem(text, value);
+        return;
+    }
+    QList<QStandardItem*> items;
+    items.reserve(entries.size());
+    for (const auto& [text, value] : entries) {
+        auto* item = new QStandardItem(text);
+        item->setData(value, Qt::UserRole);
+        items.append(item);
+    }
+    model->invisibleRootItem()->insertRows(list->count(), items);
+}
 
 void chooseValue(QComboBox* list, int value, int entry, const QString& unknownText) {
     const QSignalBlocker block(list);

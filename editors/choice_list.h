@@ -5,6 +5,8 @@
 // shown, so the value survives until the user chooses a real entry.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class QComboBox;
@@ -13,6 +15,10 @@ namespace tavrel::editors {
 
 // Appends an entry standing for `value`.
 void addChoice(QComboBox* list, const QString& text, int value);
+
+// Appends entries standing for their values in one insertion: a list of a
+// thousand names fills as fast as a list of one.
+void addChoices(QComboBox* list, const QList<QPair<QString, int>>& entries);
 
 // Chooses `entry` (-1: no entry) without running the list's handlers. With an
 // `unknownText`, chooses instead a marked entry added for `value`.

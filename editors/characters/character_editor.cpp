@@ -595,20 +595,28 @@ bool CharacterEditor::readFiles(bool) {
 }
 
 void CharacterEditor::fillNameLists() {
+    // Each list is filled in one insertion: a thousand single additions to a
+    // combo box's model cost more than reading every file.
     {
+        const ItemTable& it = items();
+        QStringList names;
+        names.reserve(static_cast<qsizetype>(it.records.size()));
+        for (std::size_t r = 1; r <= it.records.size(); ++r)
+            names.append(r == 1 ? QStringLiteral("<none>") : fields::fromGameText(it.records[r - 1].Name));
         const QSignalBlocker block(NameofItem);
         NameofItem->clear();
-        const ItemTable& it = items();
-        for (std::size_t r = 1; r <= it.records.size(); ++r)
-            NameofItem->addItem(r == 1 ? QStringLiteral("<none>") : fields::fromGameText(it.records[r - 1].Name));
+        NameofItem->addItems(names);
         NameofItem->setCurrentIndex(-1);
     }
+    const MonsterTable& mt = monsters();
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(mt.records.size()));
+    for (std::size_t m = 1; m <= mt.records.size(); ++m)
+        names.append(m == 1 ? QStringLiteral("<none>") : fields::fromGameText(mt.records[m - 1].Name));
     for (QComboBox* list : CompRace) {
         const QSignalBlocker block(list);
         list->clear();
-        const MonsterTable& mt = monsters();
-        for (std::size_t m = 1; m <= mt.records.size(); ++m)
-            list->addItem(m == 1 ? QStringLiteral("<none>") : fields::fromGameText(mt.records[m - 1].Name));
+        list->addItems(names);
         list->setCurrentIndex(-1);
         list->setEditText(QStringLiteral("<None>"));
     }

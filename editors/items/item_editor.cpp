@@ -376,9 +376,12 @@ bool ItemEditor::readFiles(bool) {
 void ItemEditor::fillSpellNames(const std::vector<std::string>& names) {
     const QSignalBlocker block(SpellName);
     SpellName->clear();
-    SpellName->addItem(QStringLiteral("<none>"), 0);
+    QList<QPair<QString, int>> entries;
+    entries.reserve(static_cast<qsizetype>(names.size()) + 1);
+    entries.append({QStringLiteral("<none>"), 0});
     int number = 1;
-    for (const std::string& name : names) SpellName->addItem(fields::fromGameText(name), number++);
+    for (const std::string& name : names) entries.append({fields::fromGameText(name), number++});
+    addChoices(SpellName, entries);
     SpellName->setCurrentIndex(-1);
     SpellName->setEditText(QStringLiteral("<None>"));
 }

@@ -406,13 +406,16 @@ bool MonsterEditor::readFiles(bool opening) {
 void MonsterEditor::fillItemChoices() {
     const QSignalBlocker block(ItemText);
     ItemText->clear();
-    ItemText->addItem(QStringLiteral("<none>"), kNoItem);
     itemEntryOfNumber_.clear();
+    QList<QPair<QString, int>> entries;
+    entries.reserve(static_cast<qsizetype>(ItemChoiceList.entries.size()) + 1);
+    entries.append({QStringLiteral("<none>"), kNoItem});
     int entry = 1;
     for (const ItemChoice& c : ItemChoiceList.entries) {
-        ItemText->addItem(fields::fromGameText(c.Name), -int(c.ItemNumber) - 2);
+        entries.append({fields::fromGameText(c.Name), -int(c.ItemNumber) - 2});
         itemEntryOfNumber_[c.ItemNumber] = entry++;  // the last entry carrying a number wins
     }
+    addChoices(ItemText, entries);
 }
 
 tavrel::Status MonsterEditor::writeFiles(ProgressScope& progress) {
