@@ -1,5 +1,8 @@
 #include "formats/monsters.h"
 
+#include <array>
+#include <cstring>
+
 namespace tavrel {
 namespace {
 
@@ -12,14 +15,33 @@ bool readMonsterNameLength(const ByteReader& src, const GameVersion& v, std::siz
     return readRecordNameLength(src, v, pos, kMonsterGameIMaxName, fileName, warnings, length);
 }
 
+namespace {
+
+// The flags of four bits at a time, as the values shown for them: a thousand
+// records decode without a loop per bit.
+template <class T>
+constexpr std::array<std::array<T, 4>, 16> kNibbleFlags = [] {
+    std::array<std::array<T, 4>, 16> t{};
+    for (unsigned n = 0; n < 16; ++n)
+        for (unsigned b = 0; b < 4; ++b) t[n][b] = static_cast<T>((n >> b) & 1u);
+    return t;
+}();
+
+// Flags `count` (at most 32) of `bits`, from bit 0, into out[0..count).
+template <class T>
+void spreadFlags(std::uint32_t bits, T* out, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) std::memcpy(out + i, kNibbleFlags<T>[(bits >> i) & 15u].data(), 4 * sizeof(T));
+    for (; i < count; ++i) out[i] = static_cast<T>((bits >> i) & 1u);
+}
+
+}  // namespace
+
 void decodeMonsterFlags(MonsterRecord& r) {
-    const auto special = static_cast<std::uint16_t>(r.SpecialFlags);
-    const auto ability = static_cast<std::uint16_t>(r.AbilityFlags);
-    const auto spells = static_cast<std::uint32_t>(r.SpellFlags);
-    for (int i = 0; i < 6; ++i) r.Specials[i] = static_cast<float>((special >> i) & 1u);
-    for (int j = 0; j < 14; ++j) r.Specials[6 + j] = static_cast<float>((ability >> j) & 1u);
+    spreadFlags<float>(static_cast<std::uint16_t>(r.SpecialFlags), r.Specials.data(), 6);
+    spreadFlags<float>(static_cast<std::uint16_t>(r.AbilityFlags), r.Specials.data() + 6, 14);
     r.Specials[20] = 0.0f;  // special 21 is always off in Tavrel I
-    for (int i = 0; i < 23; ++i) r.Spells[i] = static_cast<std::int16_t>((spells >> i) & 1u);
+    spreadFlags<std::int16_t>(static_cast<std::uint32_t>(r.SpellFlags), r.Spells.data(), 23);
 }
 
 void encodeMonsterFlags(MonsterRecord& r) {
