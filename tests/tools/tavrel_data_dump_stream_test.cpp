@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -77,6 +78,20 @@ TEST(JsonStream, ValuesAreWrittenAsTheDocumentDumpWritesThem) {
     doc["head"] = Json{{"kind", "x"}, {"n", 3}, {"u", 18446744073709551615u}, {"d", 2.5}, {"b", true}, {"z", nullptr}};
     out.end();
     EXPECT_EQ(out.text(), doc.dump(2));
+}
+
+// Keys are remembered by their address for speed; a key held in memory that is
+// reused for another name must still be written as it reads now.
+TEST(JsonStream, AKeyWhoseMemoryIsReusedIsWrittenAsItReadsNow) {
+    char key[40];
+    JsonStream out;
+    out.beginObject();
+    for (const char* name : {"Alpha", "Beta", "Alphabet", "A\"q", "Alpha"}) {
+        std::strcpy(key, name);
+        out.integer(key, 1);
+    }
+    out.end();
+    EXPECT_EQ(out.text(), "{\n  \"Alpha\": 1,\n  \"Beta\": 1,\n  \"Alphabet\": 1,\n  \"A\\\"q\": 1,\n  \"Alpha\": 1\n}");
 }
 
 struct Version {

@@ -30,9 +30,26 @@ void JsonStream::start(const char* key) {
         level.any = true;
         newline(stack_.size());
     }
-    if (key) {
-        escaped(key);
-        put(": ", 2);
+    if (key) keyText(key);
+}
+
+void JsonStream::keyText(const char* key) {
+    const auto address = reinterpret_cast<std::uintptr_t>(key);
+    KeyText& slot = keyTexts_[(address ^ (address >> 7)) % keyTexts_.size()];
+    if (slot.key == key && std::strncmp(key, slot.raw, sizeof slot.raw) == 0) {
+        put(slot.text, slot.length);
+        return;
+    }
+    const std::size_t before = len_;
+    escaped(key);
+    put(": ", 2);
+    const std::size_t n = len_ - before;
+    const std::size_t rawLength = std::strlen(key);
+    if (n <= sizeof slot.text && rawLength < sizeof slot.raw) {
+        slot.key = key;
+        std::memcpy(slot.raw, key, rawLength + 1);
+        slot.length = static_cast<std::uint8_t>(n);
+        std::memcpy(slot.text, buf_.data() + before, n);
     }
 }
 

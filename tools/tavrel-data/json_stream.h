@@ -59,20 +59,21 @@ private:
     static constexpr std::size_t kChunk = 1 << 16;
     static constexpr std::size_t kSlack = 4096;
     // Room for n more bytes at the end of the text.
-    char* room(std::size_t n) {
+    [[gnu::always_inline]] char* room(std::size_t n) {
         if (buf_.size() - len_ < n) grow(n);
         return buf_.data() + len_;
     }
     void grow(std::size_t n);
-    void put(const char* p, std::size_t n) {
+    [[gnu::always_inline]] void put(const char* p, std::size_t n) {
         std::memcpy(room(n), p, n);
         len_ += n;
     }
-    void put(char c) {
+    [[gnu::always_inline]] void put(char c) {
         *room(1) = c;
         ++len_;
     }
     void start(const char* key);
+    void keyText(const char* key);
     void escaped(std::string_view utf8);
     void open(const char* key, char bracket);
     void newline(std::size_t depth);
@@ -97,6 +98,16 @@ private:
         char text[31];
     };
     std::array<FloatText, 64> floatTexts_{};
+    // The escaped text of recent keys, `"Name": `, found by the key's address
+    // and checked against the key's own text (an address may be reused): a
+    // record's keys are the same few literals over and over.
+    struct KeyText {
+        const char* key = nullptr;
+        char raw[40];  // the key, with its terminating zero
+        std::uint8_t length = 0;
+        char text[46];
+    };
+    std::array<KeyText, 128> keyTexts_{};
 };
 
 template <class T>
