@@ -135,6 +135,9 @@ ItemChoices readItemChoices(const Bytes& data, const GameVersion& v, const std::
             out.warnings.push_back({fileName, first, kRecordCutShort});
             return out;
         }
+        if (*count < 0)
+            out.warnings.push_back({fileName, kItemGameIICountPosition + static_cast<std::size_t>(v.gameIIVersion),
+                                    "negative item count " + std::to_string(*count) + "; no items are listed"});
         limit = *count > 0 ? static_cast<std::size_t>(*count) : 0;
     }
     for (std::size_t n = 0; n < limit; ++n) {

@@ -308,6 +308,17 @@ TEST(ReadItemChoices, SkipsTheFirstRecordAndFollowsEachVersionsStopRules) {
         EXPECT_TRUE(readItemChoices(h.bytes, GameVersion{2, sub}).warnings.empty()) << sub;
     }
 
+    // A negative count lists nothing, and says so.
+    for (int sub : {0, 1}) {
+        FileFixture n = gameIIFile(sub, {"Item1", "Item2"});
+        n.i16(kItemGameIICountPosition + static_cast<std::size_t>(sub), -3);
+        ItemChoices d = readItemChoices(n.bytes, GameVersion{2, sub});
+        EXPECT_TRUE(d.entries.empty());
+        ASSERT_EQ(d.warnings.size(), 1u) << sub;
+        EXPECT_EQ(d.warnings[0].position, kItemGameIICountPosition + static_cast<std::size_t>(sub));
+        EXPECT_NE(d.warnings[0].text().find("negative item count -3"), std::string::npos) << d.warnings[0].text();
+    }
+
     // A name longer than 50 ends the list without a warning in Tavrel II.
     FileFixture g = gameIIFile(1, {"Item1", "Item2", std::string(51, 'x'), "Item4"});
     ItemChoices d = readItemChoices(g.bytes, GameVersion{2, 1});
