@@ -65,6 +65,7 @@ private:
     }
     void grow(std::size_t n);
     [[gnu::always_inline]] void put(const char* p, std::size_t n) {
+        if (n == 0) return;  // p may be null then
         std::memcpy(room(n), p, n);
         len_ += n;
     }
