@@ -1,6 +1,9 @@
 #include "formats/text.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace tavrel {
 namespace {
@@ -71,12 +74,23 @@ std::string cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     std::size_t plain = 0;  // the start of the current run of ASCII, copied whole
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) continue;
-        out.append(bytes.data() + plain, i - plain);
-        appendUtf8(out, cp1252ToUnicode(c));
-        plain = i + 1;
+    for (std::size_t i = 0; i < bytes.size();) {
+        // Eight bytes at a time while none has its high bit set.
+        if (i + 8 <= bytes.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        for (const std::size_t stop = std::min(bytes.size(), i + 8); i < stop; ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (c < 0x80) continue;
+            out.append(bytes.data() + plain, i - plain);
+            appendUtf8(out, cp1252ToUnicode(c));
+            plain = i + 1;
+        }
     }
     out.append(bytes.data() + plain, bytes.size() - plain);
     return out;

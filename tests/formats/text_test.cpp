@@ -22,6 +22,20 @@ TEST(Text, KnownMappings) {
     EXPECT_EQ(utf8ToCp1252("Caf\u00E9 \u2014").bytes, "Caf\xE9 \x97");
 }
 
+// Plain text is copied eight bytes at a time: an 8-bit character is converted
+// wherever it falls within or between those words, and the text around it kept.
+TEST(Text, AnEightBitCharacterAtEveryPlaceOfALine) {
+    for (std::size_t length = 1; length <= 20; ++length)
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string line(length, 'a');
+            for (std::size_t k = 0; k < length; ++k) line[k] = static_cast<char>('a' + k % 26);
+            std::string expected = line.substr(0, at) + "\u00E9" + line.substr(at + 1);
+            line[at] = '\xE9';
+            EXPECT_EQ(cp1252ToUtf8(line), expected) << length << " " << at;
+        }
+    EXPECT_EQ(cp1252ToUtf8("abcdefgh\x80\x80ijklmnop\x9F"), "abcdefgh\u20AC\u20ACijklmnop\u0178");
+}
+
 TEST(Text, ACharacterWithoutAnEightBitFormIsReportedNotReplaced) {
     const Cp1252Result r = utf8ToCp1252("ab\u0416c");  // Cyrillic Zhe
     EXPECT_FALSE(r.ok);

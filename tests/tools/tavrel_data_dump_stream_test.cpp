@@ -94,6 +94,21 @@ TEST(JsonStream, AKeyWhoseMemoryIsReusedIsWrittenAsItReadsNow) {
     EXPECT_EQ(out.text(), "{\n  \"Alpha\": 1,\n  \"Beta\": 1,\n  \"Alphabet\": 1,\n  \"A\\\"q\": 1,\n  \"Alpha\": 1\n}");
 }
 
+// Text is scanned eight bytes at a time: a character to escape is found
+// wherever it falls, first, last, or between two words.
+TEST(JsonStream, ACharacterToEscapeAtEveryPlaceOfAText) {
+    for (const char special : {'"', '\\', '\n', '\x1f', '\x01'})
+        for (std::size_t length = 1; length <= 19; ++length)
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length, 'x');
+                text[at] = special;
+                if (at + 1 < length) text[at + 1] = ' ';  // 0x20 needs no escape
+                JsonStream out;
+                out.string(nullptr, text);
+                EXPECT_EQ(out.text(), Json(text).dump()) << int(special) << " " << length << " " << at;
+            }
+}
+
 struct Version {
     const char* label;
     std::vector<std::string> args;

@@ -115,9 +115,25 @@ void JsonStream::escaped(std::string_view utf8) {
         t['"'] = t['\\'] = true;
         return t;
     }();
+    // Whether any of eight bytes needs an escape: one below 0x20, a '"' or a '\\'.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    const auto anyZero = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+    const auto needsEscape = [&](std::uint64_t w) {
+        return ((w - kOnes * 0x20) & ~w & kHighs) | anyZero(w ^ (kOnes * '"')) | anyZero(w ^ (kOnes * '\\'));
+    };
     put('"');
     std::size_t plain = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
+    for (std::size_t i = 0, stop = 0; i < utf8.size(); ++i) {
+        if (i >= stop) {  // at a word's start: step over whole words that need nothing
+            while (i + 8 <= utf8.size()) {
+                std::uint64_t w;
+                std::memcpy(&w, utf8.data() + i, 8);
+                if (needsEscape(w)) break;
+                i += 8;
+            }
+            if (i >= utf8.size()) break;
+            stop = i + 8;
+        }
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (!kEscape[c]) continue;
         put(utf8.data() + plain, i - plain);
