@@ -5,8 +5,6 @@
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 namespace tavrel::editors {
 
@@ -21,22 +19,17 @@ void RecordListBox::addRecord(const QString& text, int index) {
     addItem(item);
 }
 
-void RecordListBox::sortWithoutCase() {
-    // Taken from the end (no rows move) with their texts read once, then put
-    // back in order: a thousand names sort without a copy per comparison.
-    std::vector<std::pair<QString, QListWidgetItem*>> items;
-    items.reserve(static_cast<std::size_t>(count()));
-    setUpdatesEnabled(false);
-    for (int row = count(); row-- > 0;) {
-        QListWidgetItem* it = takeItem(row);
-        items.emplace_back(it->text(), it);
-    }
-    std::reverse(items.begin(), items.end());
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
-    for (auto& [text, item] : items) addItem(item);
-    setUpdatesEnabled(true);
+void RecordListBox::setRecords(QList<QPair<QString, int>> records, bool sortedWithoutCase) {
+    if (sortedWithoutCase)
+        std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
+            return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+        });
+    clear();
+    QStringList texts;
+    texts.reserve(records.size());
+    for (const auto& r : records) texts.append(r.first);
+    insertItems(0, texts);
+    for (int row = 0; row < count(); ++row) item(row)->setData(Qt::UserRole, records[row].second);
 }
 
 int RecordListBox::recordAt(int row) const {

@@ -8,7 +8,10 @@
 // nothing until the user chooses.
 #pragma once
 
+#include <QList>
 #include <QListWidget>
+#include <QPair>
+#include <QString>
 
 namespace tavrel::editors {
 
@@ -19,9 +22,10 @@ public:
 
     // Adds an entry for record `index`.
     void addRecord(const QString& text, int index);
-    // Sorts the entries alphabetically without regard to case; entries of equal
-    // text keep their order.
-    void sortWithoutCase();
+    // Replaces the entries with these (text, record index) pairs, in one
+    // insertion; sorted alphabetically without regard to case when asked (equal
+    // texts keep their order). A list of a thousand fills as fast as one of ten.
+    void setRecords(QList<QPair<QString, int>> records, bool sortedWithoutCase = false);
     // The record index of an entry, or -1.
     int recordAt(int row) const;
     // The row of the entry tied to record `index`, or -1.
