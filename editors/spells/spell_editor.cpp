@@ -241,11 +241,11 @@ bool SpellEditor::readFiles(bool opening) {
 
     SpellTable& t = table();
     t = SpellTable{};
-    SpellList->clear();
-    int k = 0;
-    const Status s = SpellFileReader(spellFile, gameVersion().game, t, [this, &k](const std::string& name) {
-        SpellList->addRecord(fields::fromGameText(name), ++k);
+    QList<QPair<QString, int>> entries;
+    const Status s = SpellFileReader(spellFile, gameVersion().game, t, [&entries](const std::string& name) {
+        entries.append({fields::fromGameText(name), int(entries.size()) + 1});
     });
+    SpellList->setRecords(std::move(entries));
     if (!s) {
         fileFailure(QStringLiteral("The spells could not be read"), s);
         return false;
