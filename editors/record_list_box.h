@@ -8,10 +8,14 @@
 // nothing until the user chooses.
 #pragma once
 
+#include "fields/qt/text_boxes.h"
+
 #include <QList>
 #include <QListWidget>
 #include <QPair>
 #include <QString>
+
+#include <vector>
 
 namespace tavrel::editors {
 
@@ -26,6 +30,15 @@ public:
     // insertion; sorted alphabetically without regard to case when asked (equal
     // texts keep their order). A list of a thousand fills as fast as one of ten.
     void setRecords(QList<QPair<QString, int>> records, bool sortedWithoutCase = false);
+    // The same for a table's records by their Name (raw 8-bit bytes): record
+    // k (1-based) is records[k - 1].
+    template <class Record>
+    void setRecordNames(const std::vector<Record>& records, bool sortedWithoutCase = false) {
+        QList<QPair<QString, int>> entries;
+        entries.reserve(static_cast<qsizetype>(records.size()));
+        for (const Record& r : records) entries.append({fields::fromGameText(r.Name), int(entries.size()) + 1});
+        setRecords(std::move(entries), sortedWithoutCase);
+    }
     // The record index of an entry, or -1.
     int recordAt(int row) const;
     // The row of the entry tied to record `index`, or -1.

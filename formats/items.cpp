@@ -15,11 +15,11 @@ bool readItemNameLength(const ByteReader& src, const GameVersion& v, std::size_t
 void decodeItemFlags(ItemRecord& r, const GameVersion& v) {
     if (v.isGameI()) {
         const auto word = static_cast<std::uint16_t>(r.SpecialFlags);
-        for (int i = 0; i < 6; ++i) r.Specials[i] = static_cast<float>((word >> i) & 1u);
+        spreadFlags<float>(word, r.Specials.data(), 6);
         for (int i = 6; i < 13; ++i) r.Specials[i] = 0.0f;
     }
     const auto guilds = static_cast<std::uint16_t>(r.GuildFlags);
-    for (int g = 0; g < 12; ++g) r.AllowedGuilds[g] = static_cast<std::int16_t>((guilds >> g) & 1u);
+    spreadFlags<std::int16_t>(guilds, r.AllowedGuilds.data(), 12);
 }
 
 void encodeItemFlags(ItemRecord& r, const GameVersion& v) {

@@ -1,8 +1,5 @@
 #include "formats/monsters.h"
 
-#include <array>
-#include <cstring>
-
 namespace tavrel {
 namespace {
 
@@ -14,28 +11,6 @@ bool readMonsterNameLength(const ByteReader& src, const GameVersion& v, std::siz
                            ReadWarnings& warnings, std::int16_t& length) {
     return readRecordNameLength(src, v, pos, kMonsterGameIMaxName, fileName, warnings, length);
 }
-
-namespace {
-
-// The flags of four bits at a time, as the values shown for them: a thousand
-// records decode without a loop per bit.
-template <class T>
-constexpr std::array<std::array<T, 4>, 16> kNibbleFlags = [] {
-    std::array<std::array<T, 4>, 16> t{};
-    for (unsigned n = 0; n < 16; ++n)
-        for (unsigned b = 0; b < 4; ++b) t[n][b] = static_cast<T>((n >> b) & 1u);
-    return t;
-}();
-
-// Flags `count` (at most 32) of `bits`, from bit 0, into out[0..count).
-template <class T>
-void spreadFlags(std::uint32_t bits, T* out, std::size_t count) {
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) std::memcpy(out + i, kNibbleFlags<T>[(bits >> i) & 15u].data(), 4 * sizeof(T));
-    for (; i < count; ++i) out[i] = static_cast<T>((bits >> i) & 1u);
-}
-
-}  // namespace
 
 void decodeMonsterFlags(MonsterRecord& r) {
     spreadFlags<float>(static_cast<std::uint16_t>(r.SpecialFlags), r.Specials.data(), 6);

@@ -13,7 +13,9 @@
 #include "formats/read_warning.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,28 @@ namespace tavrel {
 
 // A 0/1 flag shown for a bit: only 1 sets the bit.
 inline bool flagIsSet(float v) { return v == 1.0f; }
+
+namespace detail {
+// The flags of four bits at a time, as the values shown for them: a thousand
+// records decode without a loop per bit.
+template <class T>
+constexpr std::array<std::array<T, 4>, 16> kNibbleFlags = [] {
+    std::array<std::array<T, 4>, 16> t{};
+    for (unsigned n = 0; n < 16; ++n)
+        for (unsigned b = 0; b < 4; ++b) t[n][b] = static_cast<T>((n >> b) & 1u);
+    return t;
+}();
+}  // namespace detail
+
+// Flags `count` (at most 32) of a flag word, from bit 0, into out[0..count): 1
+// for a set bit, 0 for a clear one.
+template <class T>
+void spreadFlags(std::uint32_t bits, T* out, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        std::memcpy(out + i, detail::kNibbleFlags<T>[(bits >> i) & 15u].data(), 4 * sizeof(T));
+    for (; i < count; ++i) out[i] = static_cast<T>((bits >> i) & 1u);
+}
 
 // The warning for a record the end of the file cuts short.
 inline const std::string kRecordCutShort = "the record is cut short by the end of the file; the list ends here";

@@ -200,12 +200,7 @@ bool Customiser::readFiles(bool) {
 
 void Customiser::fillLists() {
     for (Page& p : pages_) {
-        const NameTable& t = tables().names(p.kind);
-        QList<QPair<QString, int>> entries;
-        entries.reserve(static_cast<qsizetype>(t.entries.size()));
-        for (std::size_t k = 1; k <= t.entries.size(); ++k)
-            entries.append({fields::fromGameText(t.entries[k - 1].Name), int(k)});
-        p.list->setRecords(std::move(entries));
+        p.list->setRecordNames(tables().names(p.kind).entries);
     }
 }
 

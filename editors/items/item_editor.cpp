@@ -359,10 +359,7 @@ bool ItemEditor::readFiles(bool) {
         return false;
     }
     addWarnings(t.warnings);
-    QList<QPair<QString, int>> entries;
-    entries.reserve(static_cast<qsizetype>(t.ItemCount()));
-    for (std::size_t k = 1; k <= t.ItemCount(); ++k) entries.append({fields::fromGameText(t.at(k).Name), int(k)});
-    ListofItems->setRecords(std::move(entries));
+    ListofItems->setRecordNames(t.records);
 
     SpellNames spells;
     if (const Status s = SpellNameReader(spellFile, v.game, spells); !s) {

@@ -384,10 +384,7 @@ bool MonsterEditor::readFiles(bool opening) {
         return false;
     }
     addWarnings(t.warnings);
-    QList<QPair<QString, int>> entries;
-    entries.reserve(static_cast<qsizetype>(t.MonsterCount()));
-    for (std::size_t k = 1; k <= t.MonsterCount(); ++k) entries.append({fields::fromGameText(t.at(k).Name), int(k)});
-    ListofMonsters->setRecords(std::move(entries), true);
+    ListofMonsters->setRecordNames(t.records, true);
 
     if (opening) {
         ItemChoiceList = ItemChoices{};
