@@ -8,13 +8,15 @@
 // source reads the kind's file with the windows' own reader and returns what a
 // dump shows: the JSON object {"kind", "file", ...file-level values, "records"},
 // whose records are walked only as they are written (writeDump streams them,
-// dumpDocument builds the whole document in memory); apply reads the file
+// dumpDocument builds the whole document in memory, writeCsvDump writes them as
+// CSV rows); apply reads the file
 // the same way, sets the edited fields, and saves with the windows' own writer.
 // Throw BadInput for bad input (exit 2, nothing written) and FileError when a
 // file cannot be read or written (exit 1). readTable, dumpStart, dumpRecords and
 // applyRecords below do the common work for a table of records whose fields are declared with layout.h.
 #pragma once
 
+#include "csv_walker.h"
 #include "json_stream.h"
 #include "json_walker.h"
 
@@ -52,6 +54,9 @@ struct DumpSource {
     std::size_t recordCount = 0;
     std::function<void(std::size_t, JsonDumpIO&)> treeRecord;
     std::function<void(std::size_t, JsonStreamIO&)> streamRecord;
+    // CSV: the cells of a blank record (the columns), and of record i.
+    std::function<void(CsvRecordIO&)> csvColumns;
+    std::function<void(std::size_t, CsvRecordIO&)> csvRecord;
 };
 
 struct DataKind {
@@ -106,6 +111,11 @@ DumpSource dumpSource(Json head, std::vector<Rec> records, Visit visit) {
     s.recordCount = kept->size();
     s.treeRecord = [kept, visit](std::size_t i, JsonDumpIO& io) { visit(io, (*kept)[i]); };
     s.streamRecord = [kept, visit](std::size_t i, JsonStreamIO& io) { visit(io, (*kept)[i]); };
+    s.csvColumns = [visit](CsvRecordIO& io) {
+        Rec blank{};
+        visit(io, blank);
+    };
+    s.csvRecord = [kept, visit](std::size_t i, CsvRecordIO& io) { visit(io, (*kept)[i]); };
     return s;
 }
 

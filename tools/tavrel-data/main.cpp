@@ -1,8 +1,8 @@
-// tavrel-data: the game's data files as JSON, through the editor's own readers
-// and writers.
+// tavrel-data: the game's data files as JSON or CSV, through the editor's own
+// readers and writers.
 //
-//   tavrel-data dump  --game 1|2 [--game2-version 0|1] DIR KIND
-//   tavrel-data apply --game 1|2 [--game2-version 0|1] DIR KIND EDITS.json
+//   tavrel-data dump  --game 1|2 [--game2-version 0|1] DIR KIND [--csv]
+//   tavrel-data apply --game 1|2 [--game2-version 0|1] DIR KIND EDITS.json|EDITS.csv [--csv]
 //   tavrel-data rename --game 1|2 [--game2-version 0|1] DIR monsters|items|spells INDEX NEWNAME
 //
 // Exit status: 0 done; 1 a file could not be read or written; 2 bad input (the
@@ -50,6 +50,19 @@ writer never writes exit with status 2 and write nothing. So does the SpellType
 of a Tavrel I spell whose name has 36 or 37 characters: it lies in the next
 spell's slot, where the game keeps that spell's name length.
 
+CSV (--csv): DUMP prints one row per record and one column per field, with a
+header row: "index" (the table index), then the fields the JSON dump shows.
+An array's elements and a slot array's slots are numbered from 1 as in JSON
+edits: Resistances[3], ItemSlots[2].Charges. UTF-8, RFC 4180 quoting, LF line
+ends; floats in their shortest form (NaN or infinite: an empty cell), money64
+as 1234.5. File-level values are JSON only. APPLY --csv reads such a file:
+any of its columns in any order, "index" required. An empty cell, or one that
+holds the value read, leaves its field as it is, so a dump applied unchanged
+changes nothing; any other cell is applied as the same JSON edit would be, with
+the same refusals. A byte-order mark and CRLF line ends are accepted. Unknown
+or repeated columns, numbers that are no numbers, a row whose cell count is
+not the header's and a file that ends inside a quoted cell exit with status 2.
+
 RENAME reads the monster, item or spell file the customiser's way, gives record
 INDEX (its place in the customiser's list; Tavrel I spells count from position
 151, two before the spells kind) the name NEWNAME and saves that file alone as
@@ -72,14 +85,15 @@ Json readEdits(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Dumps and edits the data files of Tavrel I and Tavrel II as JSON, through the editor's own "
-                 "readers and writers.",
+    CLI::App app{"Dumps and edits the data files of Tavrel I and Tavrel II as JSON or CSV, through the editor's "
+                 "own readers and writers.",
                  "tavrel-data"};
     app.require_subcommand(1);
     app.footer(kindsHelp() + kFormatsHelp);
 
     int game = 0, game2Version = 1;
     std::string dir, kindName, editsPath;
+    bool csv = false;
     auto addCommon = [&](CLI::App* sub) {
         sub->add_option("--game", game, "Game version: 1 (Tavrel I) or 2 (Tavrel II)")
             ->required()
@@ -90,11 +104,15 @@ int main(int argc, char** argv) {
         sub->add_option("DIR", dir, "The data directory")->required();
         sub->add_option("KIND", kindName, "What to read: one of the kinds below")->required();
     };
-    CLI::App* dump = app.add_subcommand("dump", "Print a kind's table as JSON");
+    CLI::App* dump = app.add_subcommand("dump", "Print a kind's table as JSON (or CSV)");
     addCommon(dump);
-    CLI::App* apply = app.add_subcommand("apply", "Set fields from a JSON file and save with the editor's writer");
+    dump->add_flag("--csv", csv, "Print the records as CSV, one row per record, without the file-level values");
+    CLI::App* apply =
+        app.add_subcommand("apply", "Set fields from a JSON (or CSV) file and save with the editor's writer");
     addCommon(apply);
-    apply->add_option("EDITS", editsPath, "The edits, a JSON file")->required();
+    apply->add_option("EDITS", editsPath, "The edits, a JSON file (with --csv, a CSV file as dump --csv writes it)")
+        ->required();
+    apply->add_flag("--csv", csv, "EDITS is a CSV file: one row per record to edit, with an \"index\" column");
     CLI::App* rename = app.add_subcommand(
         "rename", "Rename a monster, item or spell (KIND monsters, items or spells) and save that file alone as the "
                   "customiser's Save writes it");
@@ -149,18 +167,24 @@ int main(int argc, char** argv) {
             // Written as the records are walked: the document is never whole in memory.
             JsonStream out(stdout);
             bool written;
-            if (kind->source) {
+            if (csv) {
+                if (!kind->source) throw BadInput("the kind \"" + kind->name + "\" has no CSV form");
+                written = writeCsvDump(source, [](std::string_view row) {
+                    return std::fwrite(row.data(), 1, row.size(), stdout) == row.size();
+                });
+                written = written && std::fflush(stdout) == 0;
+            } else if (kind->source) {
                 written = writeDump(source, out);
             } else {
                 out.json(nullptr, whole);
                 written = out.flush();
             }
-            written = written && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
+            if (!csv) written = written && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
             if (!written) throw FileError("the dump could not be written to the standard output");
         } else {
-            const Json edits = readEdits(editsPath);
             try {
-                kind->apply(ctx, edits, warnings);
+                if (csv) applyCsv(*kind, ctx, editsPath, warnings);
+                else kind->apply(ctx, readEdits(editsPath), warnings);
             } catch (...) {
                 printWarnings();
                 throw;
