@@ -157,7 +157,7 @@ std::vector<std::string> kindsOf(const Version& v, const TempDir& scratch) {
         words >> kind;
         if (!(v.gameI && kind.find("description") != std::string::npos)) kinds.push_back(kind);
     }
-    EXPECT_GE(kinds.size(), 9u);
+    EXPECT_GE(kinds.size(), v.gameI ? 8u : 11u);
     return kinds;
 }
 
@@ -283,8 +283,13 @@ TEST_P(CsvSampleSet, ASpreadsheetResaveMakesTheChangeTheSameJsonEditsMake) {
     EXPECT_NE(csv.find("\"Smith, \"\"Bo\"\"\nthe 2nd           \""), std::string::npos);
     ASSERT_EQ(byCsv.applyCsv("characters", csv).status, 0);
     EXPECT_TRUE(byCsv.files() == edited);
+    // Rows end in CRLF; the line end inside the quoted name stays as it is.
     std::string crlf = "\xEF\xBB\xBF";
     for (char ch : csv) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    const std::string quotedName = "\"\"Bo\"\"\nthe";
+    const auto at = crlf.find("\"\"Bo\"\"\r\nthe");
+    ASSERT_NE(at, std::string::npos);
+    crlf.replace(at, quotedName.size() + 1, quotedName);
     const Result r = byCsv.applyCsv("characters", crlf);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(byCsv.files() == edited);
@@ -299,7 +304,7 @@ TEST_P(CsvSampleSet, BadCsvExitsWithStatus2AndWritesNothing) {
     struct Case {
         const char* kind;
         std::string csv;
-        const char* mentions;
+        std::string mentions;
     };
     const std::vector<Case> cases{
         {"monsters", "index,Toughness\n2,3\n", "unknown column \"Toughness\""},

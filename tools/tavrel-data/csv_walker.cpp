@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,7 +45,7 @@ void endRow(int, void* state) {
     } else if (s.row.size() != s.table.header.size()) {
         if (s.error.empty())
             s.error = "row " + std::to_string(s.rowNumber) + " has " + std::to_string(s.row.size()) +
-                      " cells, the header row " + std::to_string(s.table.header.size()) +
+                      (s.row.size() == 1 ? " cell" : " cells") + ", the header row " + std::to_string(s.table.header.size()) +
                       " (is the file cut short?)";
     } else {
         s.table.rows.push_back(std::move(s.row));
@@ -86,14 +85,27 @@ std::optional<Json> integerCell(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<double> floatCell(std::string_view text) {
+// A number cell for a float32: the float it reads as, when it is one; the
+// double otherwise, which JSON apply refuses for its range. Read as a float
+// directly, so that a dump's shortest text gives back the very float it shows.
+struct FloatCell {
+    std::optional<float> f;
+    double d = 0;
+};
+
+std::optional<FloatCell> floatCell(std::string_view text, bool& outOfRange) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     const char* end = text.data() + text.size();
-    double d = 0;
-    auto res = std::from_chars(text.data(), end, d);
-    if (text.empty() || res.ec != std::errc() || res.ptr != end || !std::isfinite(d)) return std::nullopt;
-    return d;
+    FloatCell c;
+    auto res = std::from_chars(text.data(), end, c.d);
+    outOfRange = res.ec == std::errc::result_out_of_range && res.ptr == end;
+    if (text.empty() || res.ec != std::errc() || res.ptr != end || !std::isfinite(c.d)) return std::nullopt;
+    float f = 0;
+    res = std::from_chars(text.data(), end, f);
+    if (res.ec == std::errc() && std::isfinite(f)) c.f = f;
+    else if (std::fabs(c.d) < 1) c.f = static_cast<float>(c.d);  // below the smallest float32: 0
+    return c;
 }
 
 // A cell's value as JSON apply takes it, and its text as a dump would show the
@@ -113,10 +125,11 @@ CellValue cellValue(const CsvCell& column, const std::string& cell, std::size_t 
         return {*j, j->dump()};
     }
     case CellType::Float: {
-        auto d = floatCell(cell);
-        if (!d) throw BadInput(where + ": " + quoted(cell) + " is not a number");
-        const bool fits = std::fabs(*d) <= static_cast<double>(std::numeric_limits<float>::max());
-        return {Json(*d), fits ? floatCellText(static_cast<float>(*d)) : std::string()};
+        bool outOfRange = false;
+        auto c = floatCell(cell, outOfRange);
+        if (!c) throw BadInput(where + ": " + quoted(cell) + (outOfRange ? " is outside the float32 range" : " is not a number"));
+        if (c->f) return {Json(static_cast<double>(*c->f)), floatCellText(*c->f)};
+        return {Json(c->d), std::string()};
     }
     case CellType::Money: {
         const std::string text(trimmed(cell));
