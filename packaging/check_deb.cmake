@@ -22,6 +22,10 @@ foreach(f ./usr/bin/tavrel-data)
     message(FATAL_ERROR "${f} is not in the package:\n${contents}")
   endif()
 endforeach()
+# tavrel-data reads CSV with libcsv, a shared library of its own package.
+if(NOT depends MATCHES "libcsv3")
+  message(FATAL_ERROR "the package does not depend on libcsv3: ${depends}")
+endif()
 if(WITH_GUI)
   foreach(f ./usr/bin/tavrel-customiser ./usr/share/applications/${APP_ID}.desktop
             ./usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg)
