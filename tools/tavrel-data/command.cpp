@@ -6,10 +6,16 @@
 //   tavrel-data rename --game 1|2 [--game2-version 0|1] DIR monsters|items|spells INDEX NEWNAME
 //
 // Exit status: 0 done; 1 a file could not be read or written; 2 bad input (the
-// problem on one line of stderr, nothing written).
+// problem on one line of stderr, nothing written); 3 apply or rename found the
+// file changed by another program between the read and the write (nothing
+// written).
+#include "command.h"
+
 #include "check_diff.h"
 #include "kind.h"
 #include "rename.h"
+
+#include "formats/file_watch.h"
 
 #include <CLI/CLI.hpp>
 
@@ -69,9 +75,32 @@ Json readEdits(const std::string& path) {
     }
 }
 
+// A file the edit read changed on disk before its save: exit 3.
+struct FileChanged : FileError {
+    using FileError::FileError;
+};
+
+// Runs an edit that reads a data file and saves it: the save writes nothing
+// when the file changed on disk since the edit read it.
+void runChecked(const std::function<void()>& edit) {
+    FilesAsRead read;
+    RememberReads reads(read);
+    CheckedSaves saves(read);
+    try {
+        edit();
+    } catch (const FileError&) {
+        if (saves.changed().empty()) throw;
+        std::string names;
+        for (const auto& p : saves.changed()) names += (names.empty() ? "" : ", ") + p.string();
+        throw FileChanged(names + " changed by another program while it was being edited; nothing was written");
+    }
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace tavrel::data {
+
+int runCommand(int argc, char** argv) {
     CLI::App app{"Dumps and edits the data files of Tavrel I and Tavrel II as JSON, through the editor's own "
                  "readers and writers.",
                  "tavrel-data"};
@@ -120,7 +149,9 @@ int main(int argc, char** argv) {
     if (const auto status = runCheckOrDiff()) return *status;
     try {
         if (rename->parsed()) {
-            renameCommand(DataContext{dir, GameVersion{game, game2Version}}, kindName, renameIndex, newName);
+            runChecked([&] {
+                renameCommand(DataContext{dir, GameVersion{game, game2Version}}, kindName, renameIndex, newName);
+            });
             return 0;
         }
         const DataKind* kind = findKind(kindName);
@@ -160,7 +191,7 @@ int main(int argc, char** argv) {
         } else {
             const Json edits = readEdits(editsPath);
             try {
-                kind->apply(ctx, edits, warnings);
+                runChecked([&] { kind->apply(ctx, edits, warnings); });
             } catch (...) {
                 printWarnings();
                 throw;
@@ -171,6 +202,9 @@ int main(int argc, char** argv) {
     } catch (const BadInput& e) {
         std::cerr << "tavrel-data: " << e.what() << "\n";
         return 2;
+    } catch (const FileChanged& e) {
+        std::cerr << "tavrel-data: " << e.what() << "\n";
+        return 3;
     } catch (const FileError& e) {
         std::cerr << "tavrel-data: " << e.what() << "\n";
         return 1;
@@ -179,3 +213,5 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace tavrel::data
