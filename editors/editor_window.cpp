@@ -78,7 +78,11 @@ QMdiArea* EditorWindow::frameArea() {
 
 bool EditorWindow::load(bool opening) {
     warnings_.clear();
-    const bool ok = readFiles(opening);
+    bool ok = false;
+    {
+        RememberReads reads(filesAsRead_);
+        ok = readFiles(opening);
+    }
     showWarnings();
     return ok;
 }
@@ -155,14 +159,63 @@ void EditorWindow::SaveButton_Click() {
     commitFocusedBox();
     const QString question = saveQuestion();
     if (!question.isEmpty() && !ask(question)) return;
-    ProgressScope progress;
-    const Status status = writeFiles(progress);
-    if (status) {
+    // Nothing follows when the user chose Re-load or Cancel at a changed file.
+    const std::optional<Status> written = writeChecked([this](ProgressScope& progress) { return writeFiles(progress); });
+    if (!written) return;
+    if (const Status& status = *written; status) {
         // Some windows confirm nothing after a save.
         if (const QString saved = savedMessage(); !saved.isEmpty()) message(saved);
     } else {
         fileFailure(saveFailedHeading(), status);
     }
+}
+
+std::optional<Status> EditorWindow::writeChecked(const std::function<Status(ProgressScope&)>& write) {
+    std::vector<std::filesystem::path> changed;
+    {
+        ProgressScope progress;
+        CheckedSaves checked(filesAsRead_);
+        const Status status = write(progress);
+        if (checked.changed().empty()) return status;
+        changed = checked.changed();
+    }
+    switch (askAboutChangedFiles(changed)) {
+    case ChangedAnswer::Reload:
+        RevertButton_Click();
+        return std::nullopt;
+    case ChangedAnswer::Cancel:
+        return std::nullopt;
+    case ChangedAnswer::Overwrite:
+        break;
+    }
+    ProgressScope progress;
+    CheckedSaves anyway(filesAsRead_, true);
+    return write(progress);
+}
+
+EditorWindow::ChangedAnswer EditorWindow::askAboutChangedFiles(const std::vector<std::filesystem::path>& files) {
+    QStringList names;
+    for (const std::filesystem::path& f : files) names << fileText(f.filename());
+    const bool one = names.size() == 1;
+    const QString text = names.join(QStringLiteral(", ")) +
+                         (one ? QStringLiteral(" was changed by another program after it was read")
+                              : QStringLiteral(" were changed by another program after they were read")) +
+                         QStringLiteral(" (perhaps the game saved). Saving now would overwrite those changes.");
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(tavrel::kProgramTitle), text, QMessageBox::NoButton,
+                    messageParent());
+    box.setObjectName(QStringLiteral("FileChangedMessage"));
+    QPushButton* reload = box.addButton(QStringLiteral("Re-load"), QMessageBox::DestructiveRole);
+    reload->setObjectName(QStringLiteral("ReloadButton"));
+    QPushButton* overwrite = box.addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
+    overwrite->setObjectName(QStringLiteral("OverwriteButton"));
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == reload) return ChangedAnswer::Reload;
+    if (box.clickedButton() == overwrite) return ChangedAnswer::Overwrite;
+    return ChangedAnswer::Cancel;
 }
 
 void EditorWindow::RevertButton_Click() {

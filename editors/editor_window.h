@@ -21,7 +21,9 @@
 // in use and the data file paths (found without regard to letter case), the
 // progress window around a read or a write, the Save question, writer and
 // confirmation or failure message (a failure names the file and the reason and
-// keeps every edit in memory), Re-load without a new backup, Close (the title
+// keeps every edit in memory), the check before the write that no file changed
+// on disk since the window read it (formats/file_watch.h: the user then picks
+// Re-load, Overwrite or Cancel), Re-load without a new backup, Close (the title
 // screen enables itself again when the window closes), and one message box for
 // the warnings of a damaged file after each read. The launcher makes the
 // backup before the window is built; a window makes none of its own.
@@ -40,6 +42,7 @@
 #include "app/child_window.h"
 #include "app/launcher.h"
 #include "editors/record_list_box.h"
+#include "formats/file_watch.h"
 #include "formats/files.h"
 #include "formats/read_warning.h"
 
@@ -49,6 +52,8 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,6 +178,15 @@ protected:
     // Save and Re-load together (enabled once a record is picked).
     void setSaveEnabled(bool enabled);
 
+    // The write of a save, after its question: `write` runs with the window's
+    // files checked against what was read. When one of them changed on disk,
+    // nothing is written and the user is asked; "Re-load" reads the files again
+    // as Re-load does, "Overwrite" runs `write` again unchecked, "Cancel" (the
+    // default) keeps the edits. The write's status, or nothing when nothing was
+    // written by the user's choice (no confirmation follows then). A window with
+    // a save of its own writes through this too.
+    std::optional<tavrel::Status> writeChecked(const std::function<tavrel::Status(ProgressScope&)>& write);
+
     // --- files -----------------------------------------------------------------------
     static tavrel::GameVersion gameVersion();
     static bool isGameI();
@@ -200,7 +214,11 @@ protected:
     void fileFailure(const QString& what, const tavrel::Status& status);
 
 private:
+    enum class ChangedAnswer { Reload, Overwrite, Cancel };
+    ChangedAnswer askAboutChangedFiles(const std::vector<std::filesystem::path>& files);
+
     std::vector<std::string> warnings_;
+    tavrel::FilesAsRead filesAsRead_;  // what the last read (or save) found in each file
 };
 
 }  // namespace tavrel::editors

@@ -1,8 +1,11 @@
 #include "formats/backup_history.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <ctime>
+#include <sys/stat.h>
 #include <string>
 #include <system_error>
 
@@ -28,6 +31,12 @@ std::string stampOf(const fs::path& file) {
     return text;
 }
 
+// Whether `p` is a file itself (a symbolic link is not, whatever it points to).
+bool isOwnFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(p, ec));
+}
+
 }  // namespace
 
 std::vector<fs::path> keptBackups(const fs::path& installDir, int number) {
@@ -35,9 +44,11 @@ std::vector<fs::path> keptBackups(const fs::path& installDir, int number) {
     const fs::path folder = installDir / kBackupHistoryFolder;
     const std::string prefix = historyPrefix(number);
     std::error_code ec;
+    // A folder of that name that is a link holds no kept backups of ours.
+    if (fs::is_symlink(fs::symlink_status(folder, ec))) return out;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.rfind(prefix, 0) == 0 && it->path().extension() == ".bak" && it->is_regular_file(ec))
+        if (name.rfind(prefix, 0) == 0 && it->path().extension() == ".bak" && isOwnFile(it->path()))
             out.push_back(it->path());
     }
     // The names carry the date and time digit by digit, and a second backup of the
@@ -51,9 +62,10 @@ std::vector<fs::path> keptBackups(const fs::path& installDir, int number) {
 Status keepBackupHistory(const fs::path& installDir, int number, std::size_t keep) {
     const fs::path backup = installDir / backupFileName(number);
     std::error_code ec;
-    // No backup yet (or something that is no file, which the backup itself then
-    // reports): nothing to keep.
-    if (!fs::is_regular_file(backup, ec)) return Status::success();
+    // No backup yet, or something that is no backup of ours (a link, which the
+    // new backup replaces; a directory, which the backup then reports): nothing
+    // to keep.
+    if (!isOwnFile(backup)) return Status::success();
 
     Bytes current;
     if (Status s = readWholeFile(backup, current); !s)
@@ -66,21 +78,30 @@ Status keepBackupHistory(const fs::path& installDir, int number, std::size_t kee
         if (readWholeFile(kept.back(), newest).ok && newest == current) return Status::success();
     }
 
-    fs::create_directories(folder, ec);
-    if (ec)
+    // The folder is made here, and never followed when it is a link.
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
         return Status::failure("Cannot keep the earlier backup " + backup.string() + ": the folder " +
-                               folder.string() + " cannot be made (" + ec.message() + ").");
+                               folder.string() + " cannot be made (" + std::strerror(errno) + ").");
+    const fs::file_status folderStatus = fs::symlink_status(folder, ec);
+    if (fs::is_symlink(folderStatus))
+        return Status::failure("Cannot keep the earlier backup " + backup.string() + ": " + folder.string() +
+                               " is a symbolic link, and kept backups are not written through a link. Remove the "
+                               "link (a folder of that name is made in its place).");
+    if (!fs::is_directory(folderStatus))
+        return Status::failure("Cannot keep the earlier backup " + backup.string() + ": " + folder.string() +
+                               " is no folder.");
     const std::string base = historyPrefix(number) + stampOf(backup);
     fs::path target = folder / (base + ".bak");
-    for (int n = 1; fs::exists(target, ec) && n < 100; ++n) {
+    // A name is taken by a file of ours; a link or other entry is replaced.
+    for (int n = 1; isOwnFile(target) && n < 100; ++n) {
         char suffix[8];
         std::snprintf(suffix, sizeof suffix, "_%02d", n);
         target = folder / (base + suffix + ".bak");
     }
-    if (fs::exists(target, ec))
+    if (isOwnFile(target))
         return Status::failure("Cannot keep the earlier backup " + backup.string() + ": too many backups made in " +
                                "the same second.");
-    if (Status s = writeWholeFile(target, current); !s)
+    if (Status s = writeOwnFile(folder, target.filename().string(), current, false); !s)
         return Status::failure("Cannot keep the earlier backup " + backup.string() + ": " + s.message);
 
     kept = keptBackups(installDir, number);

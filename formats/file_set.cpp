@@ -1,5 +1,7 @@
 #include "formats/file_set.h"
 
+#include "formats/file_watch.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -34,21 +36,23 @@ struct Pending {
     struct stat st {};
     fs::path temporary;  // the new content, until it takes the file's place
     fs::path old;        // a link to (or copy of) the old content while the set is replaced
+    struct stat written {};  // the new content's status once written
 };
 
 // Creates `data` in a new file beside `target` with its permissions; the name of
 // the new file goes to `made`. Returns 0 or the errno of the failure.
-int writeBeside(const fs::path& target, const char* tag, mode_t mode, const Bytes& data, fs::path& made) {
+int writeBeside(const fs::path& target, const char* tag, mode_t mode, const Bytes& data, fs::path& made,
+                struct stat* written = nullptr) {
     static std::random_device rd;
     for (int attempt = 0; attempt < 20; ++attempt) {
         const fs::path name = target.parent_path() / (target.filename().string() + tag + std::to_string(rd() % 1000000));
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return errno;
         }
         made = name;
-        const bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+        const bool ok = writeAll(fd, data) && ::fsync(fd) == 0 && (!written || ::fstat(fd, written) == 0);
         const int err = errno;
         ::close(fd);
         return ok ? 0 : (err ? err : EIO);
@@ -100,6 +104,12 @@ Status writeFilesTogether(const std::vector<FileContent>& files, const std::func
             removeIfMade(p.old);
         }
     };
+    // Nothing is written over a file another program changed since it was read.
+    {
+        std::vector<fs::path> paths;
+        for (const FileContent& f : files) paths.push_back(f.path);
+        if (Status s = checkBeforeSaving(paths); !s) return s;
+    }
     // Every file must be there and writable before anything is written.
     for (std::size_t i = 0; i < files.size(); ++i) {
         Pending& p = set[i];
@@ -117,7 +127,7 @@ Status writeFilesTogether(const std::vector<FileContent>& files, const std::func
     // Every new content in full on disk.
     for (std::size_t i = 0; i < files.size(); ++i) {
         Pending& p = set[i];
-        if (const int err = writeBeside(p.target, ".new", p.st.st_mode & 07777, files[i].data, p.temporary)) {
+        if (const int err = writeBeside(p.target, ".new", p.st.st_mode & 07777, files[i].data, p.temporary, &p.written)) {
             cleanUp();
             return Status::failure("Cannot save " + p.path.string() + ": cannot write its new content beside it (" +
                                    errnoText(err) + "). No file was changed.");
@@ -153,6 +163,7 @@ Status writeFilesTogether(const std::vector<FileContent>& files, const std::func
         return Status::failure(message + notRestored + " The other files are as they were.");
     }
     cleanUp();
+    for (std::size_t i = 0; i < set.size(); ++i) noteSaved(set[i].path, files[i].data, set[i].written);
     // The renames themselves reach the disk.
     for (const Pending& p : set) {
         const int dir = ::open(p.target.parent_path().empty() ? "." : p.target.parent_path().c_str(),

@@ -1,11 +1,13 @@
 #include "formats/files.h"
 
+#include "formats/file_watch.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,16 @@ mode_t currentUmask() {
     return m;
 }
 
+// Syncs an open directory; a file system that cannot sync one (EINVAL) has
+// nothing more to do.
+bool syncOpenDirectory(int fd, int& err) {
+    if (injected(SaveCall::SyncDirectory) || ::fsync(fd) != 0) {
+        err = errno;
+        return err == EINVAL;
+    }
+    return true;
+}
+
 // Syncs the directory that holds `file`, so that a rename in it is on disk. A
 // file system that cannot sync a directory (EINVAL) has nothing more to do.
 bool syncDirectory(const fs::path& file, int& err) {
@@ -65,11 +77,7 @@ bool syncDirectory(const fs::path& file, int& err) {
         err = errno;
         return false;
     }
-    bool ok = true;
-    if (injected(SaveCall::SyncDirectory) || ::fsync(fd) != 0) {
-        ok = errno == EINVAL;
-        err = errno;
-    }
+    const bool ok = syncOpenDirectory(fd, err);
     ::close(fd);
     return ok;
 }
@@ -102,6 +110,8 @@ Status overwriteInPlace(const fs::path& shown, const fs::path& target, const Byt
         ok = false;
         err = errno;
     }
+    struct stat written {};
+    if (ok && ::fstat(fd, &written) == 0) noteSaved(shown, data, written);
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
@@ -143,27 +153,129 @@ Status makeBackup(const fs::path& dataDir, const fs::path& installDir, int numbe
     Bytes data;
     if (Status s = readWholeFile(src, data); !s)
         return Status::failure("Cannot make the backup " + dst.string() + ": " + s.message);
-    if (Status s = writeWholeFile(dst, data); !s)
+    if (Status s = writeOwnFile(installDir, backupFileName(number), data); !s)
         return Status::failure("Cannot make the backup of " + src.string() + ": " + s.message);
     return Status::success();
 }
 
+namespace {
+
+// What is in the place of an own file, for a message: empty when nothing is.
+std::string occupantOf(int dirFd, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    if (S_ISDIR(st.st_mode)) return "a directory";
+    if (!S_ISREG(st.st_mode)) return "a file that is no regular file";
+    return "a file";
+}
+
+}  // namespace
+
+Status writeOwnFile(const fs::path& dir, const std::string& name, const Bytes& data, bool dirMayBeLink) {
+    const fs::path shown = dir / name;
+    const fs::path dirPath = dir.empty() ? fs::path(".") : dir;
+    const int dirFd = ::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (dirMayBeLink ? 0 : O_NOFOLLOW));
+    if (dirFd < 0) {
+        const int e = errno;
+        std::error_code ec;
+        if (!dirMayBeLink && fs::is_symlink(fs::symlink_status(dirPath, ec)))
+            return Status::failure("Cannot write " + shown.string() + ": the folder " + dirPath.string() +
+                                   " is a symbolic link, and the program's own files are not written through a "
+                                   "link. Nothing was written; remove the link.");
+        return Status::failure("Cannot write " + shown.string() + ": its folder cannot be opened (" + errnoText(e) +
+                               "). Nothing was written.");
+    }
+    struct CloseDir {
+        int fd;
+        ~CloseDir() { ::close(fd); }
+    } closeDir{dirFd};
+
+    // A directory cannot be replaced by a rename; nothing else stops one.
+    if (occupantOf(dirFd, name) == "a directory")
+        return Status::failure("Cannot write " + shown.string() +
+                               ": a directory of that name is in its place. Nothing was written.");
+
+    static std::random_device random;
+    std::string tmpName;
+    int fd = -1;
+    int err = 0;
+    for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
+        tmpName = "." + name + "." + std::to_string(random() % 1000000000u);
+        if (injected(SaveCall::CreateTemp)) break;
+        fd = ::openat(dirFd, tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0)
+        return Status::failure("Cannot write " + shown.string() + ": no new file can be made in its folder (" +
+                               errnoText(errno) + "). Nothing was written.");
+    bool ok = writeAll(fd, data);
+    if (!ok) err = errno;
+    if (ok && (injected(SaveCall::SyncFile) || ::fsync(fd) != 0)) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlinkat(dirFd, tmpName.c_str(), 0);
+        return Status::failure("Cannot write " + shown.string() + ": " + errnoText(err) + ". Nothing was written.");
+    }
+    // The rename replaces the name itself: a link in its place goes, the file it
+    // points to stays as it is.
+    if (injected(SaveCall::Rename) || ::renameat(dirFd, tmpName.c_str(), dirFd, name.c_str()) != 0) {
+        err = errno;
+        ::unlinkat(dirFd, tmpName.c_str(), 0);
+        const std::string occupant = occupantOf(dirFd, name);
+        if (!occupant.empty())
+            return Status::failure("Cannot write " + shown.string() + ": " + occupant +
+                                   " of that name is in its place and cannot be removed (" + errnoText(err) +
+                                   "). Nothing was written through it; remove it and try again.");
+        return Status::failure("Cannot write " + shown.string() + ": " + errnoText(err) + ". Nothing was written.");
+    }
+    if (!syncOpenDirectory(dirFd, err))
+        return Status::failure("Wrote " + shown.string() + ", but its folder could not be synced (" + errnoText(err) +
+                               ").");
+    return Status::success();
+}
+
 Status readWholeFile(const fs::path& path, Bytes& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Status::failure("Cannot open " + path.string() + " for reading: " + errnoText(errno) + ".");
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    if (size < 0) return Status::failure("Cannot read " + path.string() + ".");
-    in.seekg(0, std::ios::beg);
-    Bytes data(static_cast<std::size_t>(size));
-    if (!data.empty() && !in.read(reinterpret_cast<char*>(data.data()), size))
-        return Status::failure("Cannot read " + path.string() + ": the read stopped early.");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Status::failure("Cannot open " + path.string() + " for reading: " + errnoText(errno) + ".");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return Status::failure("Cannot read " + path.string() + ": " + errnoText(e) + ".");
+    }
+    // Read to the end: the status, taken first, stays what the read is compared
+    // with, even when the file grows or shrinks meanwhile.
+    Bytes data(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
+    std::size_t done = 0;
+    for (;;) {
+        if (done == data.size()) data.resize(done + std::max<std::size_t>(4096, done / 2));
+        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            return Status::failure("Cannot read " + path.string() + ": " + errnoText(e) + ".");
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    data.resize(done);
+    noteRead(path, data, st);
     out = std::move(data);
     return Status::success();
 }
 
 const char* saveCallName(SaveCall call) {
     switch (call) {
+    case SaveCall::CheckUnchanged: return "CheckUnchanged";
     case SaveCall::CreateTemp: return "CreateTemp";
     case SaveCall::Write: return "Write";
     case SaveCall::SyncFile: return "SyncFile";
@@ -178,7 +290,10 @@ const char* saveCallName(SaveCall call) {
 
 void setSaveFault(std::function<int(SaveCall)> fault) { saveFault() = std::move(fault); }
 
+bool saveFaultInjected(SaveCall call) { return injected(call); }
+
 Status writeWholeFile(const fs::path& path, const Bytes& data) {
+    if (Status s = checkBeforeSaving({path}); !s) return s;
     // A link is saved into the file it points to, so the link stays a link.
     fs::path target = path;
     std::error_code ec;
@@ -208,7 +323,7 @@ Status writeWholeFile(const fs::path& path, const Bytes& data) {
 
     const fs::path dir = target.parent_path();
     std::string tmpName = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = injected(SaveCall::CreateTemp) ? -1 : ::mkstemp(tmpName.data());
+    int fd = injected(SaveCall::CreateTemp) ? -1 : ::mkostemp(tmpName.data(), O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         const int createErr = errno;
         if (existed && (createErr == EACCES || createErr == EPERM))
@@ -217,7 +332,6 @@ Status writeWholeFile(const fs::path& path, const Bytes& data) {
                                errnoText(createErr) + "). Nothing was written.");
     }
     const fs::path tmp = tmpName;
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     // Keep the owner and group where the process may; the mode goes last, since
     // a change of owner clears the set-id bits.
     if (existed && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
@@ -233,6 +347,11 @@ Status writeWholeFile(const fs::path& path, const Bytes& data) {
         ok = false;
         err = errno;
     }
+    struct stat written {};
+    if (ok && ::fstat(fd, &written) != 0) {
+        ok = false;
+        err = errno;
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
@@ -245,6 +364,7 @@ Status writeWholeFile(const fs::path& path, const Bytes& data) {
         ::unlink(tmp.c_str());
         return Status::failure("Cannot save " + path.string() + ": " + errnoText(err) + ". The file is unchanged.");
     }
+    noteSaved(path, data, written);
     if (!syncDirectory(target, err))
         return Status::failure("Saved " + path.string() + ", but its directory could not be synced (" + errnoText(err) +
                                "): until the system writes it, a power cut could bring back the old file.");

@@ -35,11 +35,27 @@ std::filesystem::path dataFilePath(const std::filesystem::path& dir, const std::
 bool dataFileExists(const std::filesystem::path& dir, const std::string& name);
 
 // Copies data file tdataN.tvl of `dataDir` to `installDir`/tdataN.bak, replacing
-// an earlier backup. Fails with a message when the file is missing or cannot be
+// an earlier backup. The backup is one of the program's own files
+// (writeOwnFile). Fails with a message when the file is missing or cannot be
 // copied (an unwritable install directory, say).
 Status makeBackup(const std::filesystem::path& dataDir, const std::filesystem::path& installDir, int number);
 
-// Reads a whole file.
+// Writes `data` as the file `name` in `dir`, a file the program makes for
+// itself (a backup, a kept backup, the character transfer's scratch copy).
+// Unlike a data file, it never writes through what is in its place: the bytes go
+// to a file made new beside it (O_CREAT | O_EXCL | O_NOFOLLOW), which is synced
+// and renamed over the name. So a symbolic link, a device or any other file of
+// that name is replaced (the link itself, never the file it points to), and an
+// earlier file is never opened for writing. Where the old name may not be
+// replaced (a link of another user's in a folder where only the owner may
+// remove a file), or a directory is in its place, nothing is written and the
+// message names the file and the reason. With `dirMayBeLink` false, `dir` itself
+// is refused when it is a symbolic link.
+Status writeOwnFile(const std::filesystem::path& dir, const std::string& name, const Bytes& data,
+                    bool dirMayBeLink = true);
+
+// Reads a whole file (remembered, when a RememberReads is in force: see
+// formats/file_watch.h).
 Status readWholeFile(const std::filesystem::path& path, Bytes& out);
 
 // Reads a whole file and sets `out` to read(bytes, file name), the name being
@@ -63,11 +79,17 @@ Status readFileInto(const std::filesystem::path& path, T& out, Read&& read) {
 // - Where the directory takes no new files, the file is overwritten in place, in
 //   one write and synced. That cannot be atomic, so it is done only when the
 //   length stays the same; any other save is then refused with the reason.
+// - When a CheckedSaves is in force (formats/file_watch.h), a file that changed
+//   on disk since it was read is not written.
+// The temporary file is made new (O_CREAT | O_EXCL | O_NOFOLLOW), so nothing in
+// its place is written through.
 Status writeWholeFile(const std::filesystem::path& path, const Bytes& data);
 
 // The system calls a save makes, in order. A test may make any of them fail
 // through setSaveFault to show what a failure at that point leaves behind.
 enum class SaveCall {
+    CheckUnchanged, // comparing a file with what was read (formats/file_watch.h);
+                    // a test may change the file here, as another program would
     CreateTemp,     // the temporary file beside the file
     Write,          // each write into the temporary file
     SyncFile,       // syncing the temporary file
@@ -83,6 +105,8 @@ const char* saveCallName(SaveCall call);
 // the errno of that call, which is then not made. An empty function (the
 // default) makes no faults. For tests only; not thread-safe.
 void setSaveFault(std::function<int(SaveCall)> fault);
+// For the save path: whether the fault made `call` fail now (errno is then set).
+bool saveFaultInjected(SaveCall call);
 
 // Reads the file as it is now, lets `patch` change its bytes in place, and saves
 // it. Bytes that `patch` does not touch keep their current value. Unless

@@ -277,22 +277,22 @@ tavrel::Status Converter::transfer(std::size_t sourceSlot, std::size_t destinati
     if (!sameFile) return patchFile(destination, copy);
 
     // One file is both source and destination: the slot goes into a scratch copy
-    // of it in the install directory, which then replaces the file.
-    const fs::path scratch = app::installDirectoryPath() / kScratchFile;
-    if (!fs::copy_file(destination, scratch, fs::copy_options::overwrite_existing, ec) || ec)
-        return Status::failure("The scratch copy " + scratch.string() + " of " + destinationName +
-                               " could not be made: " + ec.message() + ".");
+    // of it in the install directory, which then replaces the file. The scratch
+    // copy is the program's own file, made new; it is never written through a
+    // link planted under its name.
+    Bytes scratchBytes = from;
+    if (Status s = copy(scratchBytes); !s) return s;
+    const fs::path installDir = app::installDirectoryPath();
+    if (Status s = writeOwnFile(installDir, kScratchFile, scratchBytes); !s)
+        return Status::failure("The scratch copy of " + destinationName + " could not be made. " + s.message);
     struct RemoveScratch {
         fs::path path;
         ~RemoveScratch() {
             std::error_code ignored;
             fs::remove(path, ignored);
         }
-    } removeScratch{scratch};
-    if (Status s = patchFile(scratch, copy); !s) return s;
-    Bytes result;
-    if (Status s = readWholeFile(scratch, result); !s) return s;
-    return writeWholeFile(source, result);
+    } removeScratch{installDir / kScratchFile};
+    return writeWholeFile(source, scratchBytes);
 }
 
 void registerConverter(std::vector<app::EditorLaunch>& launches) {
