@@ -46,24 +46,24 @@ void UsedByPage::load(const std::filesystem::path& dir, const GameVersion& versi
     ReferenceFiles files = readReferenceFiles(dir, version, ReferenceTarget::Item, false);
     ReferenceSources sources = files.sources();
     sources.items = &own;
-    index(std::move(files), sources);
+    index(files, sources);
 }
 
 void UsedByPage::load(const std::filesystem::path& dir, const GameVersion& version, const MonsterTable& own) {
     ReferenceFiles files = readReferenceFiles(dir, version, ReferenceTarget::Monster, false);
     ReferenceSources sources = files.sources();
     sources.monsters = &own;
-    index(std::move(files), sources);
+    index(files, sources);
 }
 
 void UsedByPage::load(const std::filesystem::path& dir, const GameVersion& version, const SpellTable& own) {
     ReferenceFiles files = readReferenceFiles(dir, version, ReferenceTarget::Spell, false);
     ReferenceSources sources = files.sources();
     sources.spells = &own;
-    index(std::move(files), sources);
+    index(files, sources);
 }
 
-void UsedByPage::index(ReferenceFiles files, ReferenceSources sources) {
+void UsedByPage::index(const ReferenceFiles& files, const ReferenceSources& sources) {
     // The index copies what it lists, so the tables may go once it is built.
     index_ = ReferenceIndex(sources);
     problems_.clear();

@@ -48,7 +48,7 @@ public:
 
 private:
     UsedByPage(tavrel::ReferenceTarget target, QWidget* parent = nullptr);
-    void index(tavrel::ReferenceFiles files, tavrel::ReferenceSources sources);
+    void index(const tavrel::ReferenceFiles& files, const tavrel::ReferenceSources& sources);
 
     tavrel::ReferenceTarget target_;
     tavrel::ReferenceIndex index_;

@@ -144,11 +144,11 @@ private:
                 const std::int16_t slot = r.ItemSlots[s];
                 const std::string field = "ItemSlots(" + slotText(s + 1) + ")";
                 if (slot > 35) {
-                    add(monsters, place("tdata5.tvl", "monster", i + 1, r.Name, "item slot", s + 1), field, num(slot),
+                    add(monsters, place("tdata5.tvl", "monster", i + 1, r.Name, "item", s + 1), field, num(slot),
                         "item type code above 35");
                 } else if (slot <= -2 && itemNumbers_) {
                     const auto number = static_cast<std::int16_t>(-slot - 2);
-                    const ReferencePlace at = place("tdata5.tvl", "monster", i + 1, r.Name, "item slot", s + 1);
+                    const ReferencePlace at = place("tdata5.tvl", "monster", i + 1, r.Name, "item", s + 1);
                     if (!itemNumbers_->forEach(number, [&](std::size_t item) { users[0][item - 1].push_back(at); }))
                         add(monsters, at, field, num(slot),
                             "names ItemNumber " + num(number) + ", which no item of tdata3.tvl carries");

@@ -55,7 +55,7 @@ struct ReferencePlace {
     const char* kind = "";   // "character", "monster", "item", "store entry", "confinement entry"
     std::size_t record = 0;  // the 1-based table index of the record or entry in its file
     std::string name;        // the record's name, raw 8-bit bytes, trailing blanks dropped
-    const char* field = "";  // "possession", "companion", "item slot", "stock", "confinement", "spell"
+    const char* field = "";  // "possession", "companion", "item", "stock", "confinement", "spell"
     std::size_t slot = 0;    // the 1-based slot, 0 where the field has none
     bool equipped = false;   // a possession that is equipped
 };

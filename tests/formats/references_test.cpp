@@ -147,12 +147,12 @@ TEST(ReferenceIndex, ListsEveryPlaceThatRefersToEachRecordInFileOrder) {
     EXPECT_EQ(places(index.usersOf(R::Item, 2)),
               (std::vector<Place>{{"tdata4.tvl", "character", 1, "Aldric", "possession", 1, true},
                                   {"tdata4.tvl", "character", 1, "Aldric", "possession", 6, false},
-                                  {"tdata5.tvl", "monster", 2, "Orc", "item slot", 1, false},
+                                  {"tdata5.tvl", "monster", 2, "Orc", "item", 1, false},
                                   {"tdata6.tvl", "store entry", 2, "Sword", "stock", 0, false}}));
     // Two items with one ItemNumber: each is named by every reference to it.
     const std::vector<Place> twinUsers{{"tdata4.tvl", "character", 1, "Aldric", "possession", 3, false},
                                        {"tdata4.tvl", "character", 3, "Bea", "possession", 39, false},
-                                       {"tdata5.tvl", "monster", 2, "Orc", "item slot", 2, false}};
+                                       {"tdata5.tvl", "monster", 2, "Orc", "item", 2, false}};
     auto twinA = twinUsers;
     twinA.push_back({"tdata6.tvl", "store entry", 4, "Twin A", "stock", 0, false});
     EXPECT_EQ(places(index.usersOf(R::Item, 4)), twinA);
@@ -162,7 +162,7 @@ TEST(ReferenceIndex, ListsEveryPlaceThatRefersToEachRecordInFileOrder) {
               (std::vector<Place>{{"tdata4.tvl", "character", 1, "Aldric", "possession", 5, false}}));
     // Monster slot -2 is ItemNumber 0, which the first record carries.
     EXPECT_EQ(places(index.usersOf(R::Item, 1)),
-              (std::vector<Place>{{"tdata5.tvl", "monster", 3, "Orc twin", "item slot", 3, false}}));
+              (std::vector<Place>{{"tdata5.tvl", "monster", 3, "Orc twin", "item", 3, false}}));
     EXPECT_TRUE(index.usersOf(R::Item, 6).empty()) << "a count below 0 is no stock";
 
     const std::vector<Place> orcUsers{{"tdata4.tvl", "character", 1, "Aldric", "companion", 1, false},

@@ -58,6 +58,18 @@ INDEX (its place in the customiser's list; Tavrel I spells count from position
 the customiser's Save writes it: Tavrel I records keep their length, Tavrel II
 records after the renamed one move. An empty name, or in Tavrel I a name longer
 than its record's room (monsters 24, items 37, spells 35), exits with status 2.
+
+REFS lists every place that refers to record INDEX of items, monsters or spells
+(INDEX as dump numbers the records), one line each:
+  tdata4.tvl character 12 "Aldric": possession slot 3
+or with --json an array of {"file", "kind", "record", "name", "field", "slot"}
+(slot null where the field has none). Items are named by character possessions
+and monster item slots (by ItemNumber: two items of one number are both named)
+and by their store entry while it holds stock; monsters by character companions
+and their confinement entry while it holds one; spells by the items carrying
+them (a Tavrel I SpellNumber k is spell k - 2). A file that cannot be read is
+named on stderr with the reason and the exit status is 1; the places found in
+the other files are still listed.
 )";
 
 Json readEdits(const std::string& path) {
