@@ -33,12 +33,19 @@ UsedByPage::UsedByPage(ReferenceTarget target, QWidget* parent) : QWidget(parent
     UsedByList->setObjectName(QStringLiteral("UsedByList"));
     UsedByList->setAccessibleName(QStringLiteral("Used by"));
     UsedByList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A long line (a file that could not be read, with its path) wraps rather
+    // than hiding its end.
+    UsedByList->setWordWrap(true);
+    UsedByList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(UsedByList);
 }
 
 UsedByPage* UsedByPage::insertAfter(QTabWidget* tabs, QWidget* lastPage, ReferenceTarget target) {
     auto* page = new UsedByPage(target);
     tabs->insertTab(tabs->indexOf(lastPage) + 1, page, QStringLiteral("Used by"));
+    // Every page's tab stays in sight: the window is sized to hold them all
+    // rather than scrolling the tab row.
+    tabs->setUsesScrollButtons(false);
     return page;
 }
 
