@@ -142,15 +142,16 @@ private:
             const MonsterRecord& r = records[i];
             for (std::size_t s = 0; s < r.ItemSlots.size(); ++s) {
                 const std::int16_t slot = r.ItemSlots[s];
-                const std::string field = "ItemSlots(" + slotText(s + 1) + ")";
+                // The field's name is made only for a finding.
+                auto field = [s] { return "ItemSlots(" + slotText(s + 1) + ")"; };
                 if (slot > 35) {
-                    add(monsters, place("tdata5.tvl", "monster", i + 1, r.Name, "item", s + 1), field, num(slot),
+                    add(monsters, place("tdata5.tvl", "monster", i + 1, r.Name, "item", s + 1), field(), num(slot),
                         "item type code above 35");
                 } else if (slot <= -2 && itemNumbers_) {
                     const auto number = static_cast<std::int16_t>(-slot - 2);
                     const ReferencePlace at = place("tdata5.tvl", "monster", i + 1, r.Name, "item", s + 1);
                     if (!itemNumbers_->forEach(number, [&](std::size_t item) { users[0][item - 1].push_back(at); }))
-                        add(monsters, at, field, num(slot),
+                        add(monsters, at, field(), num(slot),
                             "names ItemNumber " + num(number) + ", which no item of tdata3.tvl carries");
                 }
             }
@@ -163,7 +164,8 @@ private:
         const auto& records = s_.characters->records;
         for (std::size_t i = 0; i < records.size(); ++i) {
             const CharacterRecord& c = records[i];
-            if (c.Name == std::string(kCharacterNameWidth, ' ')) continue;  // a deleted slot
+            if (c.Name.size() == kCharacterNameWidth && c.Name.find_first_not_of(' ') == std::string::npos)
+                continue;  // a deleted slot
             std::string name = c.Name;
             name.erase(name.find_last_not_of(' ') + 1);
             for (std::size_t s = 0; itemNumbers_ && s < c.ItemSlots.size(); ++s) {
@@ -171,20 +173,20 @@ private:
                 if (slot.ItemNumber == -1) continue;  // an empty possession
                 const ReferencePlace at =
                     place("tdata4.tvl", "character", i + 1, name, "possession", s + 1, slot.Equipped != 0);
-                const std::string field = "ItemSlots(" + slotText(s + 1) + ").";
+                auto field = [s] { return "ItemSlots(" + slotText(s + 1) + ")."; };
                 if (!itemNumbers_->forEach(slot.ItemNumber, [&](std::size_t item) { users[0][item - 1].push_back(at); })) {
-                    add(characters, at, field + "ItemNumber", num(slot.ItemNumber),
+                    add(characters, at, field() + "ItemNumber", num(slot.ItemNumber),
                         "no item of tdata3.tvl carries this ItemNumber");
                     continue;
                 }
                 const auto& itemRecords = s_.items->records;
                 if (slot.ItemIndex < 0 || static_cast<std::size_t>(slot.ItemIndex) >= itemRecords.size())
-                    add(characters, at, field + "ItemIndex", num(slot.ItemIndex),
+                    add(characters, at, field() + "ItemIndex", num(slot.ItemIndex),
                         "points past the " + num(static_cast<long long>(itemRecords.size())) +
                             " records of tdata3.tvl");
                 else if (const ItemRecord& it = itemRecords[static_cast<std::size_t>(slot.ItemIndex)];
                          it.ItemNumber != slot.ItemNumber)
-                    add(characters, at, field + "ItemIndex", num(slot.ItemIndex),
+                    add(characters, at, field() + "ItemIndex", num(slot.ItemIndex),
                         "points at item record " + num(slot.ItemIndex + 1) + " \"" + cp1252ToUtf8(it.Name) +
                             "\" (ItemNumber " + num(it.ItemNumber) + "), not at ItemNumber " + num(slot.ItemNumber));
             }
@@ -192,21 +194,21 @@ private:
                 const CompanionSlot& slot = c.CompanionSlots[k];
                 if (slot.MonsterIndex == -1) continue;  // no companion
                 const ReferencePlace at = place("tdata4.tvl", "character", i + 1, name, "companion", k + 1);
-                const std::string field = "CompanionSlots(" + slotText(k + 1) + ").";
+                auto field = [k] { return "CompanionSlots(" + slotText(k + 1) + ")."; };
                 if (!monsterNumbers_->forEach(slot.MonsterNumber,
                                               [&](std::size_t m) { users[1][m - 1].push_back(at); })) {
-                    add(characters, at, field + "MonsterNumber", num(slot.MonsterNumber),
+                    add(characters, at, field() + "MonsterNumber", num(slot.MonsterNumber),
                         "no monster of tdata5.tvl carries this MonsterNumber");
                     continue;
                 }
                 const auto& monsterRecords = s_.monsters->records;
                 if (slot.MonsterIndex < 0 || static_cast<std::size_t>(slot.MonsterIndex) >= monsterRecords.size())
-                    add(characters, at, field + "MonsterIndex", num(slot.MonsterIndex),
+                    add(characters, at, field() + "MonsterIndex", num(slot.MonsterIndex),
                         "points past the " + num(static_cast<long long>(monsterRecords.size())) +
                             " records of tdata5.tvl");
                 else if (const MonsterRecord& m = monsterRecords[static_cast<std::size_t>(slot.MonsterIndex)];
                          m.MonsterNumber != slot.MonsterNumber)
-                    add(characters, at, field + "MonsterIndex", num(slot.MonsterIndex),
+                    add(characters, at, field() + "MonsterIndex", num(slot.MonsterIndex),
                         "points at monster record " + num(slot.MonsterIndex + 1) + " \"" + cp1252ToUtf8(m.Name) +
                             "\" (MonsterNumber " + num(m.MonsterNumber) + "), not at MonsterNumber " +
                             num(slot.MonsterNumber));
@@ -216,14 +218,15 @@ private:
 
     // An entry holding stock names its record (k - 1 and the record's number); an
     // empty one is 0/0 or, as the editors leave it after a pick, names its record.
-    static void identity(std::vector<UnresolvedReference>& to, const ReferencePlace& at, const std::string& fields,
+    // `at` makes the entry's place, only for a finding.
+    template <class Place>
+    static void identity(std::vector<UnresolvedReference>& to, std::size_t k, Place at, const char* fields,
                          std::int16_t index, std::int16_t number, std::int16_t expectedNumber, bool holdsAny,
                          const std::string& noun) {
-        const std::size_t k = at.record;
         const bool named = index == static_cast<std::int16_t>(k - 1) && number == expectedNumber;
         const bool empty = !holdsAny && index == 0 && number == 0;
         if (named || empty) return;
-        add(to, at, fields, num(index) + "/" + num(number),
+        add(to, at(), fields, num(index) + "/" + num(number),
             (holdsAny ? "the entry is not empty and should name its " + noun + " as "
                       : "the empty entry should be 0/0 or name its " + noun + " as ") +
                 num(static_cast<long long>(k - 1)) + "/" + num(expectedNumber));
@@ -236,11 +239,11 @@ private:
         for (std::size_t k = 1; k <= entries.size() && k <= names.size(); ++k) {
             const StoreEntry& e = entries[k - 1];
             const bool holds = e.UnalignedCount || e.GoodCount || e.NeutralCount || e.EvilCount;
-            const ReferencePlace at = place("tdata6.tvl", "store entry", k, names[k - 1].Name, "stock");
-            identity(store, at, "ItemIndex/ItemNumber", e.ItemIndex, e.ItemNumber, names[k - 1].ItemNumber, holds,
+            auto at = [&] { return place("tdata6.tvl", "store entry", k, names[k - 1].Name, "stock"); };
+            identity(store, k, at, "ItemIndex/ItemNumber", e.ItemIndex, e.ItemNumber, names[k - 1].ItemNumber, holds,
                      "item");
             const bool stocked = e.UnalignedCount > 0 || e.GoodCount > 0 || e.NeutralCount > 0 || e.EvilCount > 0;
-            if (stocked && k <= users[0].size()) users[0][k - 1].push_back(at);
+            if (stocked && k <= users[0].size()) users[0][k - 1].push_back(at());
         }
     }
 
@@ -251,11 +254,11 @@ private:
         for (std::size_t k = 1; k <= entries.size() && k <= names.size(); ++k) {
             const ConfinementEntry& e = entries[k - 1];
             const bool holds = e.GoodCount || e.NeutralCount || e.EvilCount;
-            const ReferencePlace at = place("tdata15.tvl", "confinement entry", k, names[k - 1].Name, "confinement");
-            identity(confinement, at, "MonsterIndex/MonsterNumber", e.MonsterIndex, e.MonsterNumber,
+            auto at = [&] { return place("tdata15.tvl", "confinement entry", k, names[k - 1].Name, "confinement"); };
+            identity(confinement, k, at, "MonsterIndex/MonsterNumber", e.MonsterIndex, e.MonsterNumber,
                      names[k - 1].MonsterNumber, holds, "monster");
             const bool held = e.GoodCount > 0 || e.NeutralCount > 0 || e.EvilCount > 0;
-            if (held && k <= users[1].size()) users[1][k - 1].push_back(at);
+            if (held && k <= users[1].size()) users[1][k - 1].push_back(at());
         }
     }
 };
