@@ -301,6 +301,7 @@ void ItemEditor::buildPages() {
     DescriptionLabel->setPlainText(kNoneSelected);
     dl->addWidget(DescriptionLabel);
     ItemTabs->addTab(description, QStringLiteral("Description"));
+    UsedBy = UsedByPage::insertAfter(ItemTabs, description, ReferenceTarget::Item);
 
     connect(ListofItems, &RecordListBox::picked, this, &ItemEditor::ListofItems_Click);
     connect(SpellName, &QComboBox::activated, this, &ItemEditor::SpellName_Click);
@@ -360,6 +361,7 @@ bool ItemEditor::readFiles(bool) {
     }
     addWarnings(t.warnings);
     ListofItems->setRecordNames(t.records);
+    UsedBy->load(itemFile.parent_path(), v, t);
 
     SpellNames spells;
     if (const Status s = SpellNameReader(spellFile, v.game, spells); !s) {
@@ -399,6 +401,7 @@ void ItemEditor::clearFields() {
     }
     ItemEditorClear();
     SelectedItem = 0;
+    UsedBy->showRecord(0);
     setSaveEnabled(false);
     ItemEditorEnableFields(false);
 }
@@ -420,6 +423,7 @@ void ItemEditor::ListofItems_Click(int index) {
     setSaveEnabled(true);
     SelectedItem = index;
     ItemEditorShow();
+    UsedBy->showRecord(std::size_t(index));
 }
 
 void ItemEditor::ItemEditorEnableFields(bool on) {

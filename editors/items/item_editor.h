@@ -6,6 +6,7 @@
 
 #include "editors/editor_window.h"
 #include "editors/record_list_box.h"
+#include "editors/used_by_page.h"
 #include "formats/items.h"
 
 #include <QCheckBox>
@@ -56,6 +57,7 @@ public:
     std::array<QLineEdit*, 6> Requirements{};
     std::array<QLineEdit*, 6> Modifications{};
     QPlainTextEdit* DescriptionLabel = nullptr;
+    UsedByPage* UsedBy = nullptr;  // the characters, monsters and store entries holding the item
 
     // --- the window's own actions ----------------------------------------------------
     void ListofItems_Click(int index);

@@ -332,6 +332,7 @@ void MonsterEditor::buildPages() {
     DescriptionLabel->setPlainText(QStringLiteral("None selected!\n"));
     dl->addWidget(DescriptionLabel);
     MonsterTab->addTab(description, QStringLiteral("Description"));
+    UsedBy = UsedByPage::insertAfter(MonsterTab, description, ReferenceTarget::Monster);
 
     connect(ListofMonsters, &RecordListBox::picked, this, &MonsterEditor::ListofMonsters_Click);
     connect(ItemSelect, &QScrollBar::valueChanged, this, &MonsterEditor::ItemSelect_Change);
@@ -385,6 +386,7 @@ bool MonsterEditor::readFiles(bool opening) {
     }
     addWarnings(t.warnings);
     ListofMonsters->setRecordNames(t.records, true);
+    UsedBy->load(monsterFile.parent_path(), v, t);
 
     if (opening) {
         ItemChoiceList = ItemChoices{};
@@ -425,6 +427,7 @@ void MonsterEditor::clearFields() {
     ListofMonsters->clear();
     ClearMonsterFields();
     SelectedMonster = 0;
+    UsedBy->showRecord(0);
     setSaveEnabled(false);
     SetMonsterFieldsEnabled(false);
 }
@@ -459,6 +462,7 @@ void MonsterEditor::ListofMonsters_Click(int index) {
     }
     lblNum->setText(QStringLiteral("1"));
     ShowMonster();
+    UsedBy->showRecord(std::size_t(index));
 }
 
 void MonsterEditor::SetMonsterFieldsEnabled(bool on) {

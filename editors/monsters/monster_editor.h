@@ -5,6 +5,7 @@
 
 #include "editors/editor_window.h"
 #include "editors/record_list_box.h"
+#include "editors/used_by_page.h"
 #include "formats/items.h"
 #include "formats/monsters.h"
 
@@ -65,6 +66,7 @@ public:
     QComboBox* TypeText = nullptr;
     QPushButton* SetButton = nullptr;
     QPlainTextEdit* DescriptionLabel = nullptr;
+    UsedByPage* UsedBy = nullptr;  // the companions and confinement entry of the monster
 
     // --- the window's own actions ----------------------------------------------------
     void ListofMonsters_Click(int index);

@@ -197,6 +197,7 @@ void SpellEditor::buildPages() {
     DescriptionText->setPlainText(kNoneSelected);
     d->addWidget(DescriptionText);
     SpellTab->addTab(description, QStringLiteral("Description"));
+    UsedBy = UsedByPage::insertAfter(SpellTab, description, ReferenceTarget::Spell);
 
     connect(SpellList, &RecordListBox::picked, this, &SpellEditor::SpellList_Click);
     connect(ClassText, &QComboBox::activated, this, &SpellEditor::ClassText_Click);
@@ -251,6 +252,7 @@ bool SpellEditor::readFiles(bool opening) {
         return false;
     }
     addWarnings(t.warnings);
+    UsedBy->load(spellFile.parent_path(), gameVersion(), t);
     progress.show(spellLength);
     // The descriptions are read once, when the window opens; Re-load keeps them.
     if (withDescriptions) readDescriptions();
@@ -295,6 +297,7 @@ QString SpellEditor::savedMessage() const { return QStringLiteral("Spells have b
 void SpellEditor::clearFields() {
     SpellList->clear();
     SelectedSpell = 0;
+    UsedBy->showRecord(0);
     NameText->clear();
     for (QLineEdit* box : findChildren<QLineEdit*>())
         if (NumericField::of(box)) box->clear();
@@ -310,6 +313,7 @@ void SpellEditor::clearFields() {
 void SpellEditor::SpellList_Click(int index) {
     SelectedSpell = index;
     ShowSpell();
+    UsedBy->showRecord(std::size_t(index));
     setSaveEnabled(true);
     SetEditingEnabled(true);
 }

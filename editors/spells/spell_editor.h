@@ -5,6 +5,7 @@
 
 #include "editors/editor_window.h"
 #include "editors/record_list_box.h"
+#include "editors/used_by_page.h"
 #include "formats/spells.h"
 
 #include <QComboBox>
@@ -40,6 +41,7 @@ public:
     QComboBox* EffectText = nullptr;
     std::array<QLineEdit*, 6> StatsText{};  // StatsText(1) is [0]
     QPlainTextEdit* DescriptionText = nullptr;
+    UsedByPage* UsedBy = nullptr;  // the items that carry the spell
 
     void SpellList_Click(int index);
     void ShowSpell();

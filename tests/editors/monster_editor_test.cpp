@@ -105,7 +105,7 @@ TEST_F(MonsterEditorTest, OneEditGoesFromTheTitleScreenToTheFileAndBack) {
         EXPECT_FALSE(e->RevertButton->isEnabled());
         EXPECT_FALSE(e->HitsText->isEnabled());
         EXPECT_TRUE(e->HitsText->text().isEmpty());
-        EXPECT_EQ(e->MonsterTab->count(), 6);
+        EXPECT_EQ(e->MonsterTab->count(), 7);  // six pages of its own and "Used by"
 
         pick(e->ListofMonsters, 1);
         EXPECT_EQ(e->SelectedMonster, 1);
@@ -169,7 +169,9 @@ TEST_F(MonsterEditorTest, BoxesClampAndStoreByTheirTable) {
             EXPECT_EQ(box->text(), "1");
         }
         box->clearFocus();
-        if (*c.shown) EXPECT_EQ(box->text(), c.shown);
+        if (*c.shown) {
+            EXPECT_EQ(box->text(), c.shown);
+        }
     }
     // The Tavrel I flag boxes take one character.
     auto* flag = e->findChild<QLineEdit*>(QStringLiteral("SpecialText(1)"));

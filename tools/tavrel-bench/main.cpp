@@ -12,7 +12,8 @@
 // the disk sync. The dump's rows compare the streamed dump with the whole
 // document built in memory, in time and in the peak memory of a process doing
 // only that. Each file row also says whether the saves left the file's bytes
-// as they were. Figures only: the program never fails on a figure.
+// as they were. The reference index is timed on its own, beside reading every
+// file it is built from. Figures only: the program never fails on a figure.
 #include "bench_support.h"
 #include "kind.h"
 
@@ -24,6 +25,7 @@
 #include "formats/guilds_races.h"
 #include "formats/items.h"
 #include "formats/monsters.h"
+#include "formats/references.h"
 #include "formats/spells.h"
 #include "formats/store.h"
 
@@ -153,6 +155,37 @@ std::vector<FileJob> jobs(const fs::path& dir, const GameVersion& v, Tables& t) 
     return out;
 }
 
+// Every table the reference index is built from, read from one set.
+struct IndexTables {
+    ItemTable items, storeNames;
+    MonsterTable monsters, confinementNames;
+    SpellTable spells;
+    SpellNames spellNames;
+    CharacterFile characters;
+    StoreTable store;
+    ConfinementTable confinement;
+    std::map<int, DescriptionTable> descriptions;
+
+    void read(const fs::path& dir, const GameVersion& v) {
+        auto p = [&dir](int n) { return dir / dataFileName(n); };
+        must(ItemFileReader(p(3), v, items));
+        must(LoadMonsters(p(5), v, monsters));
+        must(SpellFileReader(p(2), v.game, spells));
+        must(SpellNameReader(p(2), v.game, spellNames));
+        must(loadCharacters(p(4), characters));
+        must(ReadStoreItemNames(p(3), v, storeNames));
+        must(ReadStoreEntries(p(6), storeNames.ItemCount(), store));
+        must(ReadMonsterNames(p(5), v, confinementNames));
+        must(ReadConfinement(p(15), confinementNames.MonsterCount(), confinement));
+        if (!v.isGameI())
+            for (int n : {19, 20, 31}) must(DescriptionFileReader(p(n), descriptions[n]));
+    }
+    ReferenceSources sources(const GameVersion& v) const {
+        return ReferenceSources{v,           &items,       &monsters,         &spells,     &spellNames, &characters,
+                                &storeNames, &store,       &confinementNames, &confinement, &descriptions};
+    }
+};
+
 struct Row {
     std::string set, label, bench;
     std::uintmax_t bytes;
@@ -241,6 +274,22 @@ int main(int argc, char** argv) {
                 add(base + "raw write", opt.repetitions, [files, shared, scratch] { rawWrite(files, *shared, scratch, true); });
                 rows.push_back({set.label, job.label, base, totalBytes(job.files), job.files, set.dir});
             }
+            {
+                const std::string base = "Tavrel " + set.label + "/references/";
+                auto read = std::make_shared<IndexTables>();
+                read->read(set.dir, set.version);
+                const GameVersion v = set.version;
+                const fs::path dir = set.dir;
+                add(base + "read the files", opt.repetitions, [dir, v] {
+                    IndexTables t;
+                    t.read(dir, v);
+                    benchmark::DoNotOptimize(t.items.records.data());
+                });
+                add(base + "build the index", opt.repetitions, [read, v] {
+                    const ReferenceIndex index(read->sources(v));
+                    benchmark::DoNotOptimize(index.unresolved().data());
+                });
+            }
             for (const data::DataKind* kind : data::allKinds()) {
                 if (set.version.isGameI() && kind->name.find("description") != std::string::npos) continue;
                 const std::string base = "Tavrel " + set.label + "/dump " + kind->name + "/";
@@ -271,6 +320,22 @@ int main(int argc, char** argv) {
         }
         std::printf("(* without the disk sync; the next three columns with it. unchanged: every saved file still holds\n"
                     " the bytes it had, as a save after no edits must leave it)\n\n");
+
+        std::printf("%-4s %-44s %10s %10s %8s\n", "game", "reference index (every file it is built from)", "read ms",
+                    "index ms", "places");
+        for (const FixtureSet& set : sets) {
+            const std::string base = "Tavrel " + set.label + "/references/";
+            const double rd = reporter.ms(base + "read the files"), ix = reporter.ms(base + "build the index");
+            if (rd < 0 && ix < 0) continue;  // filtered out
+            IndexTables t;
+            t.read(set.dir, set.version);
+            const ReferenceIndex index(t.sources(set.version));
+            std::size_t places = index.unresolved().size();
+            for (ReferenceTarget target : {ReferenceTarget::Item, ReferenceTarget::Monster, ReferenceTarget::Spell})
+                for (std::size_t k = 1; k <= index.recordCount(target); ++k) places += index.usersOf(target, k).size();
+            std::printf("%-4s %-44s %10.3f %10.3f %8zu\n", set.label.c_str(), "read, then index", rd, ix, places);
+        }
+        std::printf("(places: the references listed, resolved and unresolved)\n\n");
 
         std::printf("%-4s %-22s %10s %10s %7s | %12s %12s\n", "game", "dump", "memory ms", "stream ms", "faster",
                     "memory peak", "stream peak");

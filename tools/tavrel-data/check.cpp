@@ -1,6 +1,7 @@
 // tavrel-data check: every reference between the files that does not resolve,
 // every header count that disagrees with the records read, and every reader
-// warning. Reads only.
+// warning. Reads only. The references are walked by the shared reference index;
+// this file reads the files and puts each file's findings in their place.
 #include "check_diff.h"
 
 #include "formats/characters.h"
@@ -9,6 +10,7 @@
 #include "formats/guilds_races.h"
 #include "formats/items.h"
 #include "formats/monsters.h"
+#include "formats/references.h"
 #include "formats/spells.h"
 #include "formats/store.h"
 
@@ -50,6 +52,25 @@ std::string num(long long v) { return std::to_string(v); }
 class Findings {
 public:
     std::vector<CheckFinding> list;
+    // Where each file's unresolved references go: after the findings of its reading.
+    std::vector<std::pair<std::size_t, std::string>> referencePlaces;
+
+    void referencesHere(const std::string& file) { referencePlaces.emplace_back(list.size(), file); }
+    // Puts the index's unresolved references at their files' places.
+    void addReferences(const ReferenceIndex& index) {
+        std::vector<CheckFinding> out;
+        std::size_t done = 0;
+        for (const auto& [at, file] : referencePlaces) {
+            out.insert(out.end(), list.begin() + static_cast<std::ptrdiff_t>(done),
+                       list.begin() + static_cast<std::ptrdiff_t>(at));
+            done = at;
+            for (const UnresolvedReference& u : index.unresolved())
+                if (u.place.file == file)
+                    out.push_back({file, u.place.record, utf8(u.place.name), u.field, u.value, u.problem});
+        }
+        out.insert(out.end(), list.begin() + static_cast<std::ptrdiff_t>(done), list.end());
+        list = std::move(out);
+    }
 
     void add(const std::string& file, std::size_t record, const std::string& rawName, std::string field,
              std::string value, std::string problem) {
@@ -102,24 +123,28 @@ struct DataSet {
     std::optional<SpellNames> spellNames;
     std::optional<SpellTable> spells;
     std::map<int, DescriptionTable> descriptions;  // by file number
+    std::optional<CharacterFile> characters;
+    std::optional<ItemTable> storeItemNames;
+    std::optional<StoreTable> store;
+    std::optional<MonsterTable> confinementMonsterNames;
+    std::optional<ConfinementTable> confinement;
+
+    ReferenceSources sources(const GameVersion& v) const {
+        ReferenceSources s;
+        s.version = v;
+        s.items = items ? &*items : nullptr;
+        s.monsters = monsters ? &*monsters : nullptr;
+        s.spells = spells ? &*spells : nullptr;
+        s.spellNames = spellNames ? &*spellNames : nullptr;
+        s.characters = characters ? &*characters : nullptr;
+        s.storeItemNames = storeItemNames ? &*storeItemNames : nullptr;
+        s.store = store ? &*store : nullptr;
+        s.confinementMonsterNames = confinementMonsterNames ? &*confinementMonsterNames : nullptr;
+        s.confinement = confinement ? &*confinement : nullptr;
+        s.descriptions = &descriptions;
+        return s;
+    }
 };
-
-void checkDescriptionNumber(Findings& f, const DataSet& set, int descriptionFile, const std::string& file,
-                            std::size_t record, const std::string& name, std::int16_t d) {
-    auto it = set.descriptions.find(descriptionFile);
-    if (d == -1 || it == set.descriptions.end()) return;
-    const std::size_t n = it->second.entries.size();
-    if (d < 0 || static_cast<std::size_t>(d) >= n)
-        f.add(file, record, name, "DescriptionNumber", num(d),
-              "beyond the " + num(static_cast<long long>(n)) + " descriptions of " + dataFileName(descriptionFile) +
-                  " (-1 is none)");
-}
-
-std::set<std::int16_t> itemNumbers(const ItemTable& items) {
-    std::set<std::int16_t> out;
-    for (const ItemRecord& r : items.records) out.insert(r.ItemNumber);
-    return out;
-}
 
 }  // namespace
 
@@ -152,10 +177,7 @@ std::vector<CheckFinding> checkDataSet(const DataContext& ctx) {
         if (f.read("tdata2.tvl", SpellFileReader(*path, v.game, spells))) {
             f.warnings(spells.warnings);
             if (gameII) f.count("tdata2.tvl", "SpellCount", spells.SpellCount, spells.records.size());
-            for (std::size_t i = 0; i < spells.records.size(); ++i) {
-                const SpellRecord& r = spells.records[i];
-                if (gameII) checkDescriptionNumber(f, set, 31, "tdata2.tvl", i + 1, r.Name, r.DescriptionNumber);
-            }
+            f.referencesHere("tdata2.tvl");
             set.spells = std::move(spells);
         }
     }
@@ -167,15 +189,7 @@ std::vector<CheckFinding> checkDataSet(const DataContext& ctx) {
             if (gameII)
                 if (auto c = headerInt16(*path, kGameIICountPosition + static_cast<std::size_t>(v.gameIIVersion)))
                     f.count("tdata3.tvl", "header record count", *c, items.records.size());
-            for (std::size_t i = 0; i < items.records.size(); ++i) {
-                const ItemRecord& r = items.records[i];
-                if (set.spellNames && r.SpellNumber != 0 &&
-                    (r.SpellNumber < 0 || static_cast<std::size_t>(r.SpellNumber) > set.spellNames->names.size()))
-                    f.add("tdata3.tvl", i + 1, r.Name, "SpellNumber", num(r.SpellNumber),
-                          "beyond the " + num(static_cast<long long>(set.spellNames->names.size())) +
-                              " spells of tdata2.tvl (0 is none)");
-                if (gameII) checkDescriptionNumber(f, set, 20, "tdata3.tvl", i + 1, r.Name, r.DescriptionNumber);
-            }
+            f.referencesHere("tdata3.tvl");
             set.items = std::move(items);
         }
     }
@@ -187,20 +201,7 @@ std::vector<CheckFinding> checkDataSet(const DataContext& ctx) {
             if (gameII)
                 if (auto c = headerInt16(*path, kGameIICountPosition + static_cast<std::size_t>(v.gameIIVersion)))
                     f.count("tdata5.tvl", "header record count", *c, monsters.records.size());
-            const auto known = set.items ? itemNumbers(*set.items) : std::set<std::int16_t>{};
-            for (std::size_t i = 0; i < monsters.records.size(); ++i) {
-                const MonsterRecord& r = monsters.records[i];
-                for (std::size_t s = 0; s < r.ItemSlots.size(); ++s) {
-                    const std::int16_t slot = r.ItemSlots[s];
-                    const std::string field = "ItemSlots(" + num(static_cast<long long>(s + 1)) + ")";
-                    if (slot > 35)
-                        f.add("tdata5.tvl", i + 1, r.Name, field, num(slot), "item type code above 35");
-                    else if (slot <= -2 && set.items && !known.count(static_cast<std::int16_t>(-slot - 2)))
-                        f.add("tdata5.tvl", i + 1, r.Name, field, num(slot),
-                              "names ItemNumber " + num(-slot - 2) + ", which no item of tdata3.tvl carries");
-                }
-                if (gameII) checkDescriptionNumber(f, set, 19, "tdata5.tvl", i + 1, r.Name, r.DescriptionNumber);
-            }
+            f.referencesHere("tdata5.tvl");
             set.monsters = std::move(monsters);
         }
     }
@@ -209,76 +210,13 @@ std::vector<CheckFinding> checkDataSet(const DataContext& ctx) {
         CharacterFile chars;
         if (f.read("tdata4.tvl", loadCharacters(*path, chars))) {
             f.warnings(chars.warnings);
-            const auto knownItems = set.items ? itemNumbers(*set.items) : std::set<std::int16_t>{};
-            std::set<std::int16_t> knownMonsters;
-            if (set.monsters)
-                for (const MonsterRecord& m : set.monsters->records) knownMonsters.insert(m.MonsterNumber);
-            for (std::size_t i = 0; i < chars.records.size(); ++i) {
-                const CharacterRecord& c = chars.records[i];
-                if (c.Name == std::string(kCharacterNameWidth, ' ')) continue;  // a deleted slot
-                std::string name = c.Name;
-                name.erase(name.find_last_not_of(' ') + 1);
-                for (std::size_t s = 0; set.items && s < c.ItemSlots.size(); ++s) {
-                    const ItemSlot& slot = c.ItemSlots[s];
-                    if (slot.ItemNumber == -1) continue;  // an empty possession
-                    const std::string at = "ItemSlots(" + num(static_cast<long long>(s + 1)) + ").";
-                    if (!knownItems.count(slot.ItemNumber)) {
-                        f.add("tdata4.tvl", i + 1, name, at + "ItemNumber", num(slot.ItemNumber),
-                              "no item of tdata3.tvl carries this ItemNumber");
-                        continue;
-                    }
-                    const auto& items = set.items->records;
-                    if (slot.ItemIndex < 0 || static_cast<std::size_t>(slot.ItemIndex) >= items.size())
-                        f.add("tdata4.tvl", i + 1, name, at + "ItemIndex", num(slot.ItemIndex),
-                              "points past the " + num(static_cast<long long>(items.size())) +
-                                  " records of tdata3.tvl");
-                    else if (const ItemRecord& it = items[static_cast<std::size_t>(slot.ItemIndex)];
-                             it.ItemNumber != slot.ItemNumber)
-                        f.add("tdata4.tvl", i + 1, name, at + "ItemIndex", num(slot.ItemIndex),
-                              "points at item record " + num(slot.ItemIndex + 1) + " \"" + utf8(it.Name) +
-                                  "\" (ItemNumber " + num(it.ItemNumber) + "), not at ItemNumber " +
-                                  num(slot.ItemNumber));
-                }
-                for (std::size_t k = 0; set.monsters && k < c.CompanionSlots.size(); ++k) {
-                    const CompanionSlot& slot = c.CompanionSlots[k];
-                    if (slot.MonsterIndex == -1) continue;  // no companion
-                    const std::string at = "CompanionSlots(" + num(static_cast<long long>(k + 1)) + ").";
-                    if (!knownMonsters.count(slot.MonsterNumber)) {
-                        f.add("tdata4.tvl", i + 1, name, at + "MonsterNumber", num(slot.MonsterNumber),
-                              "no monster of tdata5.tvl carries this MonsterNumber");
-                        continue;
-                    }
-                    const auto& monsters = set.monsters->records;
-                    if (slot.MonsterIndex < 0 || static_cast<std::size_t>(slot.MonsterIndex) >= monsters.size())
-                        f.add("tdata4.tvl", i + 1, name, at + "MonsterIndex", num(slot.MonsterIndex),
-                              "points past the " + num(static_cast<long long>(monsters.size())) +
-                                  " records of tdata5.tvl");
-                    else if (const MonsterRecord& m = monsters[static_cast<std::size_t>(slot.MonsterIndex)];
-                             m.MonsterNumber != slot.MonsterNumber)
-                        f.add("tdata4.tvl", i + 1, name, at + "MonsterIndex", num(slot.MonsterIndex),
-                              "points at monster record " + num(slot.MonsterIndex + 1) + " \"" + utf8(m.Name) +
-                                  "\" (MonsterNumber " + num(m.MonsterNumber) + "), not at MonsterNumber " +
-                                  num(slot.MonsterNumber));
-                }
-            }
+            f.referencesHere("tdata4.tvl");
+            set.characters = std::move(chars);
         }
     }
 
     // The store and confinement entries, read with their editors' own lists of
     // names, so that the entry count is the one those editors use.
-    // An entry holding stock names its record (k - 1 and the record's number); an
-    // empty one is 0/0 or, as the editors leave it after a pick, names its record.
-    auto checkIdentity = [&](const std::string& file, std::size_t k, const std::string& rawName,
-                             const std::string& fields, std::int16_t index, std::int16_t number,
-                             std::int16_t expectedNumber, bool holdsAny, const std::string& noun) {
-        const bool named = index == static_cast<std::int16_t>(k - 1) && number == expectedNumber;
-        const bool empty = !holdsAny && index == 0 && number == 0;
-        if (named || empty) return;
-        f.add(file, k, rawName, fields, num(index) + "/" + num(number),
-              (holdsAny ? "the entry is not empty and should name its " + noun + " as "
-                        : "the empty entry should be 0/0 or name its " + noun + " as ") +
-                  num(static_cast<long long>(k - 1)) + "/" + num(expectedNumber));
-    };
     if (auto storePath = f.file(ctx, 6); storePath && set.items) {
         ItemTable names;
         StoreTable store;
@@ -286,12 +224,9 @@ std::vector<CheckFinding> checkDataSet(const DataContext& ctx) {
             f.read("tdata6.tvl", ReadStoreEntries(*storePath, names.ItemCount(), store))) {
             f.warnings(names.warnings);
             f.warnings(store.warnings);
-            for (std::size_t k = 1; k <= store.entries.size(); ++k) {
-                const StoreEntry& e = store.entries[k - 1];
-                const bool holds = e.UnalignedCount || e.GoodCount || e.NeutralCount || e.EvilCount;
-                checkIdentity("tdata6.tvl", k, names.records[k - 1].Name, "ItemIndex/ItemNumber", e.ItemIndex,
-                              e.ItemNumber, names.records[k - 1].ItemNumber, holds, "item");
-            }
+            f.referencesHere("tdata6.tvl");
+            set.storeItemNames = std::move(names);
+            set.store = std::move(store);
         }
     }
     if (auto confinementPath = f.file(ctx, 15); confinementPath && set.monsters) {
@@ -301,12 +236,9 @@ std::vector<CheckFinding> checkDataSet(const DataContext& ctx) {
             f.read("tdata15.tvl", ReadConfinement(*confinementPath, names.MonsterCount(), confinement))) {
             f.warnings(names.warnings);
             f.warnings(confinement.warnings);
-            for (std::size_t k = 1; k <= confinement.entries.size(); ++k) {
-                const ConfinementEntry& e = confinement.entries[k - 1];
-                const bool holds = e.GoodCount || e.NeutralCount || e.EvilCount;
-                checkIdentity("tdata15.tvl", k, names.records[k - 1].Name, "MonsterIndex/MonsterNumber",
-                              e.MonsterIndex, e.MonsterNumber, names.records[k - 1].MonsterNumber, holds, "monster");
-            }
+            f.referencesHere("tdata15.tvl");
+            set.confinementMonsterNames = std::move(names);
+            set.confinement = std::move(confinement);
         }
     }
 
@@ -322,6 +254,7 @@ std::vector<CheckFinding> checkDataSet(const DataContext& ctx) {
             if (gameII) f.count("tdata1.tvl", "GuildCount", guilds.GuildCount, guilds.records.size());
         }
     }
+    f.addReferences(ReferenceIndex(set.sources(v)));
     return f.list;
 }
 

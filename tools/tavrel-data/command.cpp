@@ -4,6 +4,7 @@
 //   tavrel-data dump  --game 1|2 [--game2-version 0|1] DIR KIND [--csv]
 //   tavrel-data apply --game 1|2 [--game2-version 0|1] DIR KIND EDITS.json|EDITS.csv [--csv]
 //   tavrel-data rename --game 1|2 [--game2-version 0|1] DIR monsters|items|spells INDEX NEWNAME
+//   tavrel-data refs --game 1|2 [--game2-version 0|1] [--json] DIR items|monsters|spells INDEX
 //
 // Exit status: 0 done; 1 a file could not be read or written; 2 bad input (the
 // problem on one line of stderr, nothing written); 3 apply or rename found the
@@ -13,6 +14,7 @@
 
 #include "check_diff.h"
 #include "kind.h"
+#include "refs.h"
 #include "rename.h"
 
 #include "formats/file_watch.h"
@@ -75,6 +77,18 @@ INDEX (its place in the customiser's list; Tavrel I spells count from position
 the customiser's Save writes it: Tavrel I records keep their length, Tavrel II
 records after the renamed one move. An empty name, or in Tavrel I a name longer
 than its record's room (monsters 24, items 37, spells 35), exits with status 2.
+
+REFS lists every place that refers to record INDEX of items, monsters or spells
+(INDEX as dump numbers the records), one line each:
+  tdata4.tvl character 12 "Aldric": possession slot 3
+or with --json an array of {"file", "kind", "record", "name", "field", "slot"}
+(slot null where the field has none). Items are named by character possessions
+and monster item slots (by ItemNumber: two items of one number are both named)
+and by their store entry while it holds stock; monsters by character companions
+and their confinement entry while it holds one; spells by the items carrying
+them (a Tavrel I SpellNumber k is spell k - 2). A file that cannot be read is
+named on stderr with the reason and the exit status is 1; the places found in
+the other files are still listed.
 )";
 
 Json readEdits(const std::string& path) {
@@ -152,6 +166,7 @@ int runCommand(int argc, char** argv) {
     rename->add_option("INDEX", renameIndex, "The record's 1-based place in the customiser's list")->required();
     rename->add_option("NEWNAME", newName, "The new name")->required();
     const auto runCheckOrDiff = addCheckAndDiff(app);
+    const auto runRefs = addRefs(app);
 
     try {
         app.parse(argc, argv);
@@ -165,6 +180,7 @@ int runCommand(int argc, char** argv) {
     }
 
     if (const auto status = runCheckOrDiff()) return *status;
+    if (const auto status = runRefs()) return *status;
     try {
         if (rename->parsed()) {
             runChecked([&] {
