@@ -2,7 +2,9 @@
 # Takes the manual's pictures again: builds the sample-data program and the
 # picture program, makes a Tavrel II sample set in a temporary folder and
 # shoots every window's pages under Xvfb into docs/manual/pictures (PNGs at
-# each window's own size). Run it after a window changes and commit the PNGs.
+# each window's own size), and writes each editor's page of bounds
+# (docs/manual/*-bounds.html) from its boxes. Run it after a window changes and
+# commit what it writes.
 #   ./scripts/manual-shots.sh [BUILD_DIR]
 set -eu
 cd "$(dirname "$0")/.."
@@ -16,9 +18,10 @@ mkdir -p "$work/pictures"
 # The same style and font wherever the pictures are taken.
 QT_STYLE_OVERRIDE=Fusion xvfb-run -a -s "-screen 0 1920x1200x24" \
   "$BUILD/tests/editors/manual_shots" "$work/pictures" 2 "$work/tavrel2" 1
-rm -f docs/manual/pictures/*.png
+rm -f docs/manual/pictures/*.png docs/manual/*-bounds.html
 mkdir -p docs/manual/pictures
 cp "$work/pictures"/*.png docs/manual/pictures/
+cp "$work/pictures"/*-bounds.html docs/manual/
 # Smaller files, where optipng is installed.
 if command -v optipng >/dev/null 2>&1; then optipng -quiet -o2 docs/manual/pictures/*.png; fi
 ls -l docs/manual/pictures

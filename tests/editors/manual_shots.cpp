@@ -1,6 +1,6 @@
 // Takes the manual's pictures: every window the title screen opens, each page of
 // its tab control, grabbed at the window's own size:
-//   manual_shots OUTDIR GAME(1|2) DATADIR [RECORD_ROW]
+//   manual_shots OUTDIR GAME(1|2) DATADIR [RECORD_ROW [HELPDIR]]
 // It opens the title screen, the options window and every editor that is built
 // (through its title-screen button) on the data set in DATADIR (made by
 // tavrel-sample-data), picks the entry RECORD_ROW (default 1) of each record list
@@ -8,11 +8,13 @@
 // ("monster-editor") and n counts its pages from 1. One line per picture on
 // stdout: file, window caption, page caption. The settings and the backups go to
 // temporary folders, so the user's own are not touched. Run it under xvfb-run
-// (scripts/manual-shots.sh).
+// (scripts/manual-shots.sh). With HELPDIR it also grabs the help window on
+// the contents and on a window's page into HELPDIR, for a look by eye.
 //
 // It also writes OUTDIR/<page>-bounds.html for every editor: each numeric box
 // of the window with the bounds and the characters its rule takes, in either
 // game version, read from the boxes' own bindings.
+#include "app/help.h"
 #include "app/launcher.h"
 #include "app/main_form.h"
 #include "app/options_form.h"
@@ -35,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -75,7 +78,7 @@ QString testsText(const std::vector<tavrel::fields::BoundTest>& tests) {
         if (!side.isEmpty()) continue;
         side = t.bound ? number(*t.bound) : QStringLiteral("the value beside it");
     }
-    if (low.isEmpty() && high.isEmpty()) return QStringLiteral("any");
+    if (low.isEmpty() && high.isEmpty()) return QStringLiteral("no bounds but the field's size");
     if (low.isEmpty()) return QStringLiteral("at most ") + high;
     if (high.isEmpty()) return QStringLiteral("at least ") + low;
     return low + QStringLiteral(" to ") + high;
@@ -99,14 +102,19 @@ bool writeBounds(QWidget* window, const QDir& out) {
     auto* tabs = window->findChild<QTabWidget*>();
     Variables& v = variables();
     const qint16 game = v.GameVersion;
-    QString rows;
+    // Rows by the order of the window's pages, each page's boxes in their order.
+    std::vector<std::pair<int, QString>> rowsByPage;
     for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
         const tavrel::fields::NumericField* field = tavrel::fields::NumericField::of(box);
         if (!field || box->isReadOnly()) continue;
         QString page, group;
+        int pageIndex = 0;
         for (QWidget* w = box; w && w != window; w = w->parentWidget()) {
             if (auto* g = qobject_cast<QGroupBox*>(w); g && group.isEmpty()) group = plain(g->title());
-            if (tabs && page.isEmpty() && tabs->indexOf(w) >= 0) page = plain(tabs->tabText(tabs->indexOf(w)));
+            if (tabs && page.isEmpty() && tabs->indexOf(w) >= 0) {
+                pageIndex = tabs->indexOf(w);
+                page = plain(tabs->tabText(pageIndex));
+            }
         }
         QString name = labels.value(box);
         if (name.isEmpty()) name = plain(box->accessibleName());
@@ -117,11 +125,16 @@ bool writeBounds(QWidget* window, const QDir& out) {
         const QString second = boundsText(field->rule());
         const int length = field->rule().maxLength();
         v.GameVersion = game;
-        rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
-                    .arg(page, group, name, first == second ? first : first + QStringLiteral(" (Tavrel I), ") + second +
-                                                                          QStringLiteral(" (Tavrel II)"))
-                    .arg(length > 0 ? QString::number(length) : QStringLiteral("any"));
+        const QString bounds =
+            first == second ? first : first + QStringLiteral(" (Tavrel I), ") + second + QStringLiteral(" (Tavrel II)");
+        rowsByPage.emplace_back(pageIndex, QStringLiteral("<tr>") + (tabs ? QStringLiteral("<td>%1</td>").arg(page) : QString()) +
+                QStringLiteral("<td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
+                    .arg(group, name, bounds, length > 0 ? QString::number(length) : QStringLiteral("any")));
     }
+    std::stable_sort(rowsByPage.begin(), rowsByPage.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QString rows;
+    for (const auto& row : rowsByPage) rows += row.second;
     if (rows.isEmpty()) return true;
     const QString stemName = stem(window);
     const QString title = window->windowTitle().toHtmlEscaped() + QStringLiteral(": the bounds of every box");
@@ -136,9 +149,10 @@ bool writeBounds(QWidget* window, const QDir& out) {
         "works</a> for the rule; this page is made from the window's own boxes by "
         "<code>scripts/manual-shots.sh</code>.</p>\n"
         "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
-        "<tr><th>Page</th><th>Group</th><th>Box</th><th>Bounds</th><th>Characters</th></tr>\n%4</table>\n"
+        "<tr>%4<th>Group</th><th>Box</th><th>Bounds</th><th>Characters</th></tr>\n%5</table>\n"
         "</body></html>\n")
-                             .arg(title, stemName, window->windowTitle().toHtmlEscaped(), rows);
+                             .arg(title, stemName, window->windowTitle().toHtmlEscaped(),
+                                  tabs ? QStringLiteral("<th>Page</th>") : QString(), rows);
     QFile f(out.filePath(stemName + QStringLiteral("-bounds.html")));
     if (!f.open(QIODevice::WriteOnly) || f.write(html.toUtf8()) < 0) return false;
     std::printf("%s\t%s\tbounds\n", qPrintable(QFileInfo(f).fileName()), qPrintable(window->windowTitle()));
@@ -166,15 +180,20 @@ int main(int argc, char** argv) {
     frame.resize(1600, 1200);
     frame.show();
     Variables& v = variables();
-    v.GameVersion = static_cast<qint16>(game);
-    (game == 1 ? v.GameIDirectory : v.GameIIDirectory) = data;
-    frame.titleScreen()->Form_Activate();
-    settle();
+    // The options window's Cancel reads the (empty) store back: the choice is made again after it.
+    auto choose = [&] {
+        v.GameVersion = static_cast<qint16>(game);
+        (game == 1 ? v.GameIDirectory : v.GameIIDirectory) = data;
+        frame.titleScreen()->Form_Activate();
+        settle();
+    };
+    choose();
 
     int failures = 0;
     auto shoot = [&](QWidget* window, int n, const QString& pageCaption) {
         const QString file = out.filePath(QStringLiteral("%1-%2.png").arg(stem(window)).arg(n));
-        const bool ok = window->grab().save(file);
+        // Lossless, with the strongest compression.
+        const bool ok = window->grab().toImage().convertToFormat(QImage::Format_RGB888).save(file, "PNG", 0);
         if (!ok) ++failures;
         std::printf("%s\t%s\t%s%s\n", qPrintable(QFileInfo(file).fileName()), qPrintable(window->windowTitle()),
                     qPrintable(pageCaption), ok ? "" : "\tNOT WRITTEN");
@@ -192,6 +211,7 @@ int main(int argc, char** argv) {
         options->CancelButton->click();
         settle();
     }
+    choose();
 
     for (const EditorLaunch& launch : editorLaunches()) {
         if (!launch.open) continue;  // not built
@@ -225,6 +245,16 @@ int main(int argc, char** argv) {
         }
         editor->close();
         settle();
+    }
+    if (argc > 5) {
+        const QDir helpOut(QString::fromLocal8Bit(argv[5]));
+        for (const char* page : {"index.html", "monster-editor.html", "screen-shot.html"}) {
+            HelpWindow* help = HelpWindow::showManualPage(QString::fromLatin1(page));
+            settle();
+            const QString file = helpOut.filePath(QStringLiteral("help-window-%1.png").arg(QString::fromLatin1(page).chopped(5)));
+            if (!help->grab().save(file)) ++failures;
+            std::printf("%s\t%s\n", qPrintable(file), qPrintable(help->windowTitle()));
+        }
     }
     return failures == 0 ? 0 : 1;
 }

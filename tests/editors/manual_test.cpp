@@ -188,13 +188,13 @@ TEST_F(HelpTest, F1InEveryWindowOpensItsPage) {
     // The title screen: the contents.
     HelpWindow* help = pressF1(frame_->titleScreen(), frame_->titleScreen()->button(QStringLiteral("OptionsButton")));
     expectFreeStanding(help);
-    EXPECT_EQ(help->pageTitle(), QStringLiteral("Contents"));
+    EXPECT_EQ(help->pageTitle().toStdString(), "Contents");
     EXPECT_TRUE(frame_->titleScreen()->isEnabled());
 
     press(QStringLiteral("OptionsButton"));
     auto* options = frame_->findChild<app::OptionsForm*>();
     ASSERT_NE(options, nullptr);
-    EXPECT_EQ(pressF1(options, options->OkayButton)->pageTitle(), QStringLiteral("Options"));
+    EXPECT_EQ(pressF1(options, options->OkayButton)->pageTitle().toStdString(), "Options");
     options->CancelButton->click();
     QApplication::processEvents();
 
@@ -210,8 +210,9 @@ TEST_F(HelpTest, F1InEveryWindowOpensItsPage) {
         QWidget* control = editor->findChild<QPushButton*>(QStringLiteral("CloseButton"));
         help = pressF1(editor, control);
         expectFreeStanding(help);
-        EXPECT_EQ(help->pageTitle(), kEditorPageTitles.at(launch.button)) << launch.button.toStdString();
-        EXPECT_EQ(help->page(), ChildWindow::helpPageFor(editor->objectName()));
+        EXPECT_EQ(help->pageTitle().toStdString(), kEditorPageTitles.at(launch.button).toStdString())
+            << launch.button.toStdString();
+        EXPECT_EQ(help->page().toStdString(), ChildWindow::helpPageFor(editor->objectName()).toStdString());
         // The editor stays open and the title screen stays disabled.
         EXPECT_TRUE(editor->isVisible());
         EXPECT_TRUE(editor->isEnabled());
@@ -245,18 +246,18 @@ TEST_F(HelpTest, BackForwardAndContentsMoveThroughThePages) {
     frame_->titleScreen()->button(QStringLiteral("HelpButton"))->click();
     HelpWindow* help = HelpWindow::instance();
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->page(), QStringLiteral("index.html"));
+    EXPECT_EQ(help->page().toStdString(), "index.html");
     EXPECT_FALSE(help->BackButton->isEnabled());
     help->Browser->setSource(QUrl(QStringLiteral("qrc:/manual/troubleshooting.html")));
-    EXPECT_EQ(help->pageTitle(), QStringLiteral("When something goes wrong"));
+    EXPECT_EQ(help->pageTitle().toStdString(), "When something goes wrong");
     ASSERT_TRUE(help->BackButton->isEnabled());
     help->BackButton->click();
-    EXPECT_EQ(help->pageTitle(), QStringLiteral("Contents"));
+    EXPECT_EQ(help->pageTitle().toStdString(), "Contents");
     ASSERT_TRUE(help->ForwardButton->isEnabled());
     help->ForwardButton->click();
-    EXPECT_EQ(help->page(), QStringLiteral("troubleshooting.html"));
+    EXPECT_EQ(help->page().toStdString(), "troubleshooting.html");
     help->ContentsButton->click();
-    EXPECT_EQ(help->page(), QStringLiteral("index.html"));
+    EXPECT_EQ(help->page().toStdString(), "index.html");
 }
 
 TEST_F(HelpTest, HelpFileOpensTheContentsUnlessTheUsersOwnHelpFileIsThere) {
@@ -265,7 +266,7 @@ TEST_F(HelpTest, HelpFileOpensTheContentsUnlessTheUsersOwnHelpFileIsThere) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     HelpWindow* help = HelpWindow::instance();
     expectFreeStanding(help);
-    EXPECT_EQ(help->pageTitle(), QStringLiteral("Contents"));
+    EXPECT_EQ(help->pageTitle().toStdString(), "Contents");
     // The title screen is neither disabled nor activated again by it.
     EXPECT_TRUE(frame_->titleScreen()->isEnabled());
 
@@ -282,7 +283,7 @@ TEST_F(HelpTest, TheScreenShotButtonOpensItsPageWithEveryWindowsPicture) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     HelpWindow* help = HelpWindow::instance();
     expectFreeStanding(help);
-    EXPECT_EQ(help->pageTitle(), QStringLiteral("View Map Editor Screen-shot"));
+    EXPECT_EQ(help->pageTitle().toStdString(), "View Map Editor Screen-shot");
     const QString text = help->Browser->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("not part of this program"))) << text.toStdString();
     // The gallery: a picture of the title screen, the options window and every editor.
