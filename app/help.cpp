@@ -152,7 +152,8 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QPushButton::setEnabled);
     connect(Browser, &QTextBrowser::sourceChanged, this, &HelpWindow::sourceChanged);
 
-    QSize size(980, 760);
+    // Wide enough for the widest window's picture.
+    QSize size(1060, 800);
     if (QScreen* s = QGuiApplication::primaryScreen())
         size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
     resize(size);
