@@ -11,13 +11,15 @@ cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
 [ -f "$BUILD/CMakeCache.txt" ] || cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)" --target tavrel-sample-data manual_shots
-work="$(mktemp -d)"
+# Inside the build directory, so that the options window's folder tree shows the
+# project's folders around the sample set, not whatever else is in /tmp.
+work="$(mktemp -d -p "$(cd "$BUILD" && pwd)" manual-shots.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-"$BUILD/tools/tavrel-sample-data/tavrel-sample-data" "$work/tavrel2" --game 2 >/dev/null
+"$BUILD/tools/tavrel-sample-data/tavrel-sample-data" "$work/tavrel2-sample" --game 2 >/dev/null
 mkdir -p "$work/pictures"
 # The same style and font wherever the pictures are taken.
 QT_STYLE_OVERRIDE=Fusion xvfb-run -a -s "-screen 0 1920x1200x24" \
-  "$BUILD/tests/editors/manual_shots" "$work/pictures" 2 "$work/tavrel2" 1
+  "$BUILD/tests/editors/manual_shots" "$work/pictures" 2 "$work/tavrel2-sample" 1
 rm -f docs/manual/pictures/*.png docs/manual/*-bounds.html
 mkdir -p docs/manual/pictures
 cp "$work/pictures"/*.png docs/manual/pictures/
