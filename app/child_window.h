@@ -27,7 +27,7 @@ public:
 
     // The manual's page that F1 opens in this window: by default the window's
     // class name in small letters with hyphens between its words
-    // ("MonsterEditor" -> "monster-editor.html"); empty for the contents.
+    // ("OptionsForm" -> "options-form.html"); empty for the contents.
     virtual QString helpPage() const;
     static QString helpPageFor(const QString& className);
 
