@@ -1,8 +1,11 @@
 #include "app/child_window.h"
 
+#include "app/help.h"
+
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMdiArea>
+#include <QShortcut>
 #include <QTimer>
 
 namespace tavrel::app {
@@ -10,6 +13,26 @@ namespace tavrel::app {
 ChildWindow::ChildWindow(QWidget* parent) : QMdiSubWindow(parent) {
     setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_DeleteOnClose);
+    // F1 asks for the help of the focused control, which is that of this window
+    // unless the control has a topic of its own.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f1, &QShortcut::activated, this, [this] {
+        QWidget* focus = focusWidget();
+        requestContextHelp(focus && isAncestorOf(focus) ? focus : this);
+    });
+}
+
+QString ChildWindow::helpPage() const { return helpPageFor(objectName()); }
+
+QString ChildWindow::helpPageFor(const QString& className) {
+    QString page;
+    for (qsizetype i = 0; i < className.size(); ++i) {
+        const QChar c = className.at(i);
+        if (c.isUpper() && i > 0) page += QLatin1Char('-');
+        page += c.toLower();
+    }
+    return page.isEmpty() ? page : page + QStringLiteral(".html");
 }
 
 void ChildWindow::setContent(QWidget* content) {

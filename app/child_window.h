@@ -25,6 +25,12 @@ public:
     // window again when this one closes.
     void setOpener(QMdiSubWindow* opener) { opener_ = opener; }
 
+    // The manual's page that F1 opens in this window: by default the window's
+    // class name in small letters with hyphens between its words
+    // ("OptionsForm" -> "options-form.html"); empty for the contents.
+    virtual QString helpPage() const;
+    static QString helpPageFor(const QString& className);
+
 signals:
     // The window is closing (it is deleted right after).
     void closed();

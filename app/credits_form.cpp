@@ -1,5 +1,6 @@
 #include "app/credits_form.h"
 
+#include "app/help.h"
 #include "app/pictures.h"
 #include "app/version.h"
 
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 namespace tavrel::app {
 namespace {
@@ -31,6 +33,9 @@ CreditsForm::CreditsForm(QWidget* frame) : QWidget(nullptr), frame_(frame) {
     setWindowIcon(QIcon(programIcon(64)));
     // The window ends with the program.
     if (frame) connect(frame, &QObject::destroyed, this, [this] { delete this; });
+    // F1 opens the manual's contents.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [this] { requestContextHelp(this); });
 
     auto* layout = new QGridLayout(this);
     layout->setHorizontalSpacing(24);

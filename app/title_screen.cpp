@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace tavrel::app {
@@ -192,10 +191,6 @@ TitleScreen::TitleScreen(MainForm* frame) : ChildWindow(nullptr), frame_(frame) 
     connect(button(QStringLiteral("AboutButton")), &QPushButton::clicked, this, &TitleScreen::AboutButton_Click);
     connect(button(QStringLiteral("CreditsButton")), &QPushButton::clicked, this, &TitleScreen::CreditsButton_Click);
     connect(button(QStringLiteral("ExitButton")), &QPushButton::clicked, this, &TitleScreen::ExitButton_Click);
-
-    // F1 asks for the help of the focused control.
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), content);
-    connect(f1, &QShortcut::activated, this, [this] { requestContextHelp(focusWidget() ? focusWidget() : this); });
 
     setContent(content);
 }

@@ -47,6 +47,9 @@ public:
     // screen is then activated again.
     void openChild(ChildWindow* window, int raise = 0);
 
+    // F1 on the title screen opens the manual's contents.
+    QString helpPage() const override { return {}; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The hub stays for the whole run: the platform's close keys do not close it.

@@ -180,6 +180,8 @@ public:
     // The limits in force (by game version where the box has them).
     Limits limits() const;
     int maxLength() const { return limits().maxLength; }
+    // The commit's bound tests for Enter or for leaving the box, in their order.
+    std::vector<BoundTest> testsFor(FieldEvent path) const;
     // Whether a typed character reaches the box (Escape never does: it restores).
     bool accepts(char32_t c) const;
     // The text of the target's current value ("" while no record is current).
@@ -201,7 +203,6 @@ public:
 private:
     bool versionKnown() const;
     FieldOutcome commit(FieldEvent path, std::string_view text, const TextWriter& write) const;
-    std::vector<BoundTest> testsFor(FieldEvent path) const;
     static std::string textOf(const Target& t, std::int64_t add);
 
     Target target_;

@@ -42,4 +42,29 @@ endif()
 if(contents MATCHES "libQt6")
   message(FATAL_ERROR "the package bundles Qt:\n${contents}")
 endif()
+# The documents under the package's own name, the manual among them, and a
+# manual page for every program.
+set(docs ./usr/share/doc/tavrel-customiser/copyright ./usr/share/doc/tavrel-customiser/changelog.gz
+         ./usr/share/man/man1/tavrel-data.1.gz ./usr/share/man/man1/tavrel-sample-data.1.gz)
+if(WITH_GUI)
+  list(APPEND docs ./usr/share/man/man1/tavrel-customiser.1.gz
+                   ./usr/share/doc/tavrel-customiser/manual/index.html)
+endif()
+foreach(f ${docs})
+  if(NOT contents MATCHES "${f}")
+    message(FATAL_ERROR "${f} is not in the package:\n${contents}")
+  endif()
+endforeach()
+# Debian's checker must find nothing to report: no error, no warning.
+find_program(LINTIAN lintian)
+if(LINTIAN)
+  execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${debs}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  message(STATUS "lintian: ${out}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "lintian reports errors or warnings:\n${out}")
+  endif()
+else()
+  message(STATUS "lintian not found (scripts/install-deps.sh installs it): the package was not checked by it")
+endif()
 file(REMOVE_RECURSE ${SCRATCH})

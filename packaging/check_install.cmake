@@ -10,9 +10,13 @@ set(expected)
 foreach(p ${PROGRAMS})
   list(APPEND expected usr/bin/${p})
 endforeach()
+list(APPEND expected usr/share/doc/tavrel-customiser/copyright usr/share/doc/tavrel-customiser/README.md)
 if(WITH_GUI)
   list(APPEND expected usr/share/applications/${APP_ID}.desktop
-                       usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg)
+                       usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg
+                       usr/share/man/man1/tavrel-customiser.1.gz
+                       usr/share/doc/tavrel-customiser/manual/index.html
+                       usr/share/doc/tavrel-customiser/manual/pictures/title-screen-1.png)
 endif()
 foreach(f ${expected})
   if(NOT EXISTS ${SCRATCH}/${f})

@@ -397,8 +397,11 @@ TEST_F(TitleScreenTest, HelpOpensTheContentsAndTheMapButtonTopic13) {
     EXPECT_EQ(help.requests, (QStringList{"contents", "topic 13"}));
 }
 
-TEST_F(TitleScreenTest, AMissingHelpFileIsReported) {
+TEST_F(TitleScreenTest, TheDesktopViewerReportsAMissingHelpFile) {
     auto frame = start(0);
+    // The help file was there when the viewer was chosen and is gone now.
+    DesktopHelpViewer desktop;
+    setHelpViewer(&desktop);
     const QStringList boxes = answerMessageBoxes([&] { button(*frame, "HelpButton")->click(); });
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("T2editor.hlp")) << boxes[0].toStdString();

@@ -385,6 +385,7 @@ TEST_F(CharacterEditorTest, RenamingADeletedSlotAsksFirst) {
         [&] {
             QTest::keyClick(e->NameText, Qt::Key_S, Qt::AltModifier);
             // The access key clicks the button a moment later.
+            // Waits at most 3 s; the check below tells whether the save came.
             (void)QTest::qWaitFor([&] { return readBytes(gameFile("tdata4.tvl"))[at(1, 4) - 1] == 'u'; }, 3000);
         },
         QMessageBox::Yes);
