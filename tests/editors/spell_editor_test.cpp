@@ -152,6 +152,8 @@ TEST_F(SpellEditorTest, OneEditGoesFromTheTitleScreenToTheFileAndBack) {
         EXPECT_TRUE(opening_.isEmpty()) << opening_.join('|').toStdString();
         EXPECT_EQ(e->objectName(), "SpellEditor");
         EXPECT_EQ(e->windowTitle(), "Spell Editor");
+        EXPECT_EQ(e->RevertButton->objectName(), "ReloadButton");
+        EXPECT_EQ(e->RevertButton->text(), "&Re-load");
         EXPECT_FALSE(frame_->titleScreen()->isEnabled());
         EXPECT_EQ(readBytes(install_ / "tdata2.bak"), built_.bytes);
         EXPECT_EQ(listTexts(e), (QStringList{"Fireball", "Light", "Odd"})) << "file order";
@@ -223,7 +225,9 @@ TEST_F(SpellEditorTest, BoxesClampAndStoreByTheirTable) {
         else
             typeAndLeave(box, QString::fromLatin1(c.typed));
         EXPECT_EQ(box->text(), c.shown);
-        if (c.field) EXPECT_EQ(spell(3).*(c.field), c.stored);
+        if (c.field) {
+            EXPECT_EQ(spell(3).*(c.field), c.stored);
+        }
     }
     EXPECT_EQ(spell(3).RequiredStats[2], 50);
     EXPECT_EQ(spell(3).Damage[0], 12);
