@@ -87,8 +87,11 @@ void keepInReach(QWidget* window) {
         fields::showWholeTextInToolTip(list);
     }
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->buddy() || label->wordWrap() || !label->pixmap().isNull() || label->textFormat() == Qt::RichText ||
-            label->text().contains(QLatin1Char('\n')) || label->objectName().startsWith(QLatin1String("qt_")))
+        // A record's text is shown in a framed label or one that is empty until a
+        // record is shown; captions are left as they are.
+        const bool showsRecord = label->text().isEmpty() || label->frameShape() != QFrame::NoFrame;
+        if (!showsRecord || label->buddy() || label->wordWrap() || !label->pixmap().isNull() ||
+            label->textFormat() == Qt::RichText || label->objectName().startsWith(QLatin1String("qt_")))
             continue;
         if (label->findChild<OneLineLabel*>(QString(), Qt::FindDirectChildrenOnly)) continue;
         keepOneLine(label);

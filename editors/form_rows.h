@@ -36,9 +36,10 @@ inline constexpr int kWidestChoice = 32;
 //    kWidestChoice characters, at least its own minimum) instead of growing with
 //    a longer entry (a long name, a marked entry for a value no entry stands
 //    for);
-//  - a label that names no control and holds no picture (the labels that show a
-//    record's name or a value's caption) keeps one line and the width the window
-//    gives it: a longer text shows elided, control characters as blanks;
+//  - a label that shows a record's text (one with a frame, or without text
+//    until a record is shown; not a caption naming a control, a picture or a
+//    wrapped text) keeps one line and the width the window gives it: a longer
+//    text shows elided, control characters as blanks;
 //  - each of those, and every line edit, shows its whole text in its tool tip
 //    when it does not fit.
 void keepInReach(QWidget* window);

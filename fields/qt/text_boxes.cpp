@@ -203,7 +203,8 @@ protected:
         QString text = shownText(box);
         if (text.size() > kLongestTip)
             text = text.left(kLongestTip) + QStringLiteral("\u2026 (%1 characters in all)").arg(text.size());
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Qt::convertFromPlainText(text), box);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                           Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), box);
         return true;
     }
 };

@@ -208,11 +208,11 @@ TEST(WholeTextInToolTip, OnlyATextThatDoesNotFitNeedsIt) {
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
         return tip;
     };
-    EXPECT_EQ(tipOf(list), Qt::convertFromPlainText("<unknown effect -32768>"));
-    EXPECT_EQ(tipOf(label), Qt::convertFromPlainText("two\r\nlines"));
+    auto plain = [](const QString& text) { return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal); };
+    EXPECT_EQ(tipOf(list), plain("<unknown effect -32768>"));
+    EXPECT_EQ(tipOf(label), plain("two\r\nlines"));
     box->setText(QString(32767, QLatin1Char('W')));
-    EXPECT_EQ(tipOf(box), Qt::convertFromPlainText(QString(1000, QLatin1Char('W')) +
-                                                   QStringLiteral("\u2026 (32767 characters in all)")));
+    EXPECT_EQ(tipOf(box), plain(QString(1000, QLatin1Char('W')) + QStringLiteral("\u2026 (32767 characters in all)")));
     box->setText("Short");
     EXPECT_EQ(tipOf(box), "");
 }

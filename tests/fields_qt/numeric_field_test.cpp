@@ -417,7 +417,7 @@ TEST_F(Window, ANumberWiderThanItsBoxShowsItsFirstDigitsAndWholeInTheToolTip) {
     const QPoint at = box->rect().center();
     QHelpEvent help(QEvent::ToolTip, at, box->mapToGlobal(at));
     QApplication::sendEvent(box, &help);
-    EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText("-16428"));
+    EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText("-16428", Qt::WhiteSpaceNormal));
     QToolTip::hideText();
     ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
 
