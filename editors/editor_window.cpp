@@ -4,6 +4,7 @@
 #include "app/progress_form.h"
 #include "app/variables.h"
 #include "app/version.h"
+#include "editors/form_rows.h"
 #include "fields/qt/numeric_field.h"
 
 #include <QApplication>
@@ -74,6 +75,10 @@ QMdiArea* EditorWindow::frameArea() {
         if (auto* area = qobject_cast<QMdiArea*>(frame->centralWidget())) return area;
     }
     return nullptr;
+}
+
+void EditorWindow::keepControlsInReach() {
+    if (widget()) keepInReach(widget());
 }
 
 bool EditorWindow::load(bool opening) {

@@ -105,6 +105,7 @@ public:
             delete window;
             return nullptr;
         }
+        window->keepControlsInReach();
         return window;
     }
     // Gives the title screen's button `button` the window W.
@@ -113,6 +114,10 @@ public:
         for (app::EditorLaunch& l : launches)
             if (l.button == button) l.open = [] { return open<W>(); };
     }
+
+    // Keeps the controls where the window puts them whatever a record holds
+    // (see keepInReach); open() runs it once the first read filled the lists.
+    void keepControlsInReach();
 
     // Runs a read of the window's files: clears the warnings, reads, and shows
     // the warnings of a damaged file in one message box. False when a file could

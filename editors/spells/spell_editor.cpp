@@ -87,7 +87,7 @@ void SpellEditor::buildPages() {
     side->addWidget(titleLabel(QStringLiteral("Spell Editor"), content));
     SpellList = makeRecordList(QStringLiteral("SpellList"), QStringLiteral("Spells"), content);
     side->addWidget(SpellList, 1);
-    makeStandardButtons(content);
+    makeStandardButtons(content, {.reload = "ReloadButton"});
     side->addLayout(standardButtonRow());
     root->addLayout(side);
 

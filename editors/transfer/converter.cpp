@@ -240,7 +240,8 @@ void Converter::TavrelIICharacterList_Click() {
     if (d < 0 || std::size_t(d) >= destinationNames().size()) return;
     const std::string& name = destinationNames()[std::size_t(d)];
     WarningLabel->setText(blank(name) ? kNoCharacter
-                                      : QStringLiteral("This will destroy the character ") + trimmedName(name) +
+                                      : QStringLiteral("This will destroy the character ") +
+                                            fields::oneLine(trimmedName(name)) +
                                             QStringLiteral(" forever !!"));
 }
 

@@ -59,6 +59,10 @@ void setBoxText(QLineEdit* box, const std::string& text) {
     if (!box) return;
     const QString q = QString::fromStdString(text);
     if (box->text() != q) box->setText(q);
+    // A number wider than its box (a stored value beyond what the box takes by
+    // typing) shows from its first character, sign and leading digits, rather
+    // than cut at the left; its tool tip shows it whole.
+    if (!textFits(box)) box->setCursorPosition(0);
 }
 
 }  // namespace
@@ -69,6 +73,7 @@ NumericField::NumericField(QLineEdit* box, NumericFieldRule rule)
     box->setValidator(new LengthLimit(this, this));
     box->installEventFilter(this);
     selectAllOnEntering(box);
+    showWholeTextInToolTip(box);
     CommitBeforeShortcuts::install();
 }
 

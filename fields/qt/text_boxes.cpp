@@ -3,8 +3,17 @@
 #include "formats/text.h"
 
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -139,6 +148,88 @@ private:
 void limitGameLines(QPlainTextEdit* box, std::size_t maxBytes) {
     if (!box || box->findChild<GameLinesLimit*>(QStringLiteral("GameLinesLimit"), Qt::FindDirectChildrenOnly)) return;
     new GameLinesLimit(box, maxBytes);
+}
+
+namespace {
+
+QString shownText(const QWidget* box) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(box)) return edit->text();
+    if (const auto* list = qobject_cast<const QComboBox*>(box)) return list->currentText();
+    if (const auto* label = qobject_cast<const QLabel*>(box); label && label->textFormat() != Qt::RichText)
+        return label->text();
+    return {};
+}
+
+// The width a control has for its text.
+int textRoom(const QWidget* box) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(box)) {
+        QStyleOptionFrame opt;
+        opt.initFrom(edit);
+        opt.rect = edit->rect();
+        opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+        const QRect r = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+        const QMargins m = edit->textMargins();
+        return r.width() - m.left() - m.right() - 4;  // the line edit's own horizontal margin, 2 on each side
+    }
+    if (const auto* list = qobject_cast<const QComboBox*>(box)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(list);
+        opt.editable = list->isEditable();
+        return list->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, list).width() - 2;
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(box)) {
+        const int m = label->margin();
+        const int indent = label->indent() > 0 ? label->indent() : 0;
+        return label->contentsRect().width() - 2 * m - indent;
+    }
+    return box->width();
+}
+
+class WholeTextInToolTip : public QObject {
+public:
+    explicit WholeTextInToolTip(QWidget* box) : QObject(box) {
+        setObjectName(QStringLiteral("WholeTextInToolTip"));
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        auto* box = qobject_cast<QWidget*>(watched);
+        if (!box || !box->toolTip().isEmpty() || textFits(box)) return false;
+        // As plain text ("<unknown ...>" is no tag); a name of thousands of
+        // characters is cut to what a tip can show.
+        constexpr qsizetype kLongestTip = 1000;
+        QString text = shownText(box);
+        if (text.size() > kLongestTip)
+            text = text.left(kLongestTip) + QStringLiteral("\u2026 (%1 characters in all)").arg(text.size());
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                           Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), box);
+        return true;
+    }
+};
+
+}  // namespace
+
+QString oneLine(QString text) {
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+    return text;
+}
+
+bool textFits(const QWidget* box) {
+    const QString text = shownText(box);
+    if (text.isEmpty()) return true;
+    const auto* label = qobject_cast<const QLabel*>(box);
+    if (text != oneLine(text) && !(label && label->wordWrap())) return false;
+    if (label && label->wordWrap()) return label->heightForWidth(label->width()) <= label->height();
+    return box->fontMetrics().horizontalAdvance(text) <= textRoom(box);
+}
+
+void showWholeTextInToolTip(QWidget* box) {
+    if (!box || box->findChild<WholeTextInToolTip*>(QStringLiteral("WholeTextInToolTip"), Qt::FindDirectChildrenOnly))
+        return;
+    new WholeTextInToolTip(box);
 }
 
 void selectAllOnEntering(QWidget* box) {

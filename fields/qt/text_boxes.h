@@ -50,4 +50,15 @@ void limitGameLines(QPlainTextEdit* box, std::size_t maxBytes);
 // QPlainTextEdit; installing it twice on one box changes nothing.
 void selectAllOnEntering(QWidget* box);
 
+// The text a line edit, a drop-down list or a label shows, as one line: its
+// line breaks and other control characters as blanks.
+QString oneLine(QString text);
+// Whether the whole of that text fits into the room the control has for it.
+bool textFits(const QWidget* box);
+// When the text of a line edit, a drop-down list or a label does not fit into
+// it, its tool tip shows the whole text (unless the control has a tool tip of
+// its own; a text of more than a thousand characters is cut there, with its
+// length). Installing it twice on one control changes nothing.
+void showWholeTextInToolTip(QWidget* box);
+
 }  // namespace tavrel::fields

@@ -1,17 +1,22 @@
 // Grabs an editor window into PNG files, one per page, for a look by eye:
-//   editor_screenshots OUTDIR GAME(1|2) DATADIR BUTTON [RECORD_ROW]
+//   editor_screenshots OUTDIR GAME(1|2) DATADIR BUTTON [RECORD_ROW | rRECORD] [TIP_CONTROL] [GAME2_VERSION]
 // It opens the editor through the title screen's BUTTON on the data set in
-// DATADIR (made by tavrel-sample-data), picks the entry RECORD_ROW (default 0)
-// of each of the window's record lists, and shoots every page of its tab
-// control (or the window once, when it has none). Run it
+// DATADIR (made by tavrel-sample-data), picks the entry RECORD_ROW (default 0),
+// or the entry of record RECORD ("r2"), of each of the window's record lists
+// (a window with "-" and "+" steps to that record), and shoots every page of
+// its tab control (or the window once, when it has none), each shot the window
+// and a margin around it. With a TIP_CONTROL (an object name), each shot shows
+// that control's tool tip when it is on the page. Run it
 // on a real display or under xvfb-run. The settings are kept in a temporary
 // folder, so the user's own are not touched.
 #include "app/main_form.h"
 #include "app/title_screen.h"
 #include "app/variables.h"
 #include "editors/record_list_box.h"
+#include "editors/record_stepper.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,28 +39,52 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     if (argc < 5) {
-        std::fprintf(stderr, "usage: editor_screenshots OUTDIR GAME DATADIR BUTTON [RECORD_ROW]\n");
+        std::fprintf(stderr, "usage: editor_screenshots OUTDIR GAME DATADIR BUTTON [RECORD_ROW | rRECORD] [TIP_CONTROL] "
+                             "[GAME2_VERSION]\n");
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const int game = std::atoi(argv[2]);
     const QString data = QDir(QString::fromLocal8Bit(argv[3])).absolutePath();
     const QString button = QString::fromLocal8Bit(argv[4]);
-    const int row = argc > 5 ? std::atoi(argv[5]) : 0;
+    const QString which = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QStringLiteral("0");
+    const bool byRecord = which.startsWith(QLatin1Char('r'));
+    const int row = byRecord ? which.mid(1).toInt() : which.toInt();
+    const QString tip = argc > 6 ? QString::fromLocal8Bit(argv[6]) : QString();
 
     MainForm frame;
     frame.setEndProgram([] {});
     frame.showMaximized();
     Variables& v = variables();
     v.GameVersion = static_cast<qint16>(game);
+    if (argc > 7) v.GameIIVersion = static_cast<qint16>(std::atoi(argv[7]));
     (game == 1 ? v.GameIDirectory : v.GameIIDirectory) = data;
 
     QWidget* editor = nullptr;
     QTabWidget* tabs = nullptr;
     int page = 0;
-    const QString prefix = button + QStringLiteral("-game") + QString::number(game);
+    const QString prefix = button + QStringLiteral("-game") + QString::number(game) + QLatin1Char('-') + which;
     auto shoot = [&](const QString& name) {
-        const QPixmap shot = frame.screen()->grabWindow(0);
+        if (qEnvironmentVariableIsSet("SHOTS_DEBUG") && editor)
+            for (QWidget* w : editor->findChildren<QWidget*>())
+                if (!w->objectName().isEmpty() && w->isVisible())
+                    std::printf("  %s %s %dx%d hint %dx%d min %dx%d\n", qPrintable(w->objectName()), w->metaObject()->className(),
+                                w->width(), w->height(), w->sizeHint().width(), w->sizeHint().height(),
+                                w->minimumSizeHint().width(), w->minimumSizeHint().height());
+        QRect area = frame.screen()->geometry();
+        if (editor) {
+            area = QRect(editor->mapToGlobal(QPoint(0, 0)), editor->size()).adjusted(-20, -20, 20, 20);
+            if (auto* control = tip.isEmpty() ? nullptr : editor->findChild<QWidget*>(tip);
+                control && control->isVisible()) {
+                const QPoint at = control->rect().center();
+                QHelpEvent help(QEvent::ToolTip, at, control->mapToGlobal(at));
+                QApplication::sendEvent(control, &help);
+                QApplication::processEvents();
+                area = area.united(frame.screen()->geometry().intersected(area.adjusted(0, 0, 0, 80)));
+            }
+        }
+        const QPixmap shot = frame.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        QToolTip::hideText();
         const QString file = out.filePath(prefix + QLatin1Char('-') + name + QStringLiteral(".png"));
         std::printf("%s %s\n", qPrintable(file), shot.save(file) ? "written" : "NOT written");
     };
@@ -75,10 +105,14 @@ int main(int argc, char** argv) {
             shoot(QStringLiteral("opened"));
             // Every record list of the window (a transfer has two) picks its entry.
             for (auto* list : editor->findChildren<tavrel::editors::RecordListBox*>()) {
-                if (list->count() <= row) continue;
-                list->setCurrentRow(row);
-                emit list->picked(list->recordAt(row));
+                const int at = byRecord ? list->rowOf(row) : row;
+                if (at < 0 || list->count() <= at) continue;
+                list->setCurrentRow(at);
+                emit list->picked(list->recordAt(at));
             }
+            for (auto* stepper : editor->findChildren<tavrel::editors::RecordStepper*>())
+                while (stepper->current() < (byRecord ? row : row + 1) && stepper->PlusButton->isEnabled())
+                    stepper->PlusButton->click();
             tabs = editor->findChild<QTabWidget*>();
         },
     };

@@ -152,6 +152,8 @@ TEST_F(SpellEditorTest, OneEditGoesFromTheTitleScreenToTheFileAndBack) {
         EXPECT_TRUE(opening_.isEmpty()) << opening_.join('|').toStdString();
         EXPECT_EQ(e->objectName(), "SpellEditor");
         EXPECT_EQ(e->windowTitle(), "Spell Editor");
+        EXPECT_EQ(e->RevertButton->objectName(), "ReloadButton");
+        EXPECT_EQ(e->RevertButton->text(), "&Re-load");
         EXPECT_FALSE(frame_->titleScreen()->isEnabled());
         EXPECT_EQ(readBytes(install_ / "tdata2.bak"), built_.bytes);
         EXPECT_EQ(listTexts(e), (QStringList{"Fireball", "Light", "Odd"})) << "file order";

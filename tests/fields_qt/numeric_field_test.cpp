@@ -1,12 +1,16 @@
 #include "fields/qt/numeric_field.h"
+#include "fields/qt/text_boxes.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -395,6 +399,33 @@ TEST_F(Window, AValueLongerThanTheBoxCanBeShortenedKeyByKey) {
     EXPECT_EQ(box->text(), "23");
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(records[0].hits, 23);
+}
+
+// A stored number wider than its box shows from its sign and first digits (a
+// right-aligned box would cut those off) and whole in the box's tool tip; a
+// number that fits has no tool tip.
+TEST_F(Window, ANumberWiderThanItsBoxShowsItsFirstDigitsAndWholeInTheToolTip) {
+    records[0].hits = -16428;
+    records[1].hits = 7;
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance("888") + 14);
+    box->setAlignment(Qt::AlignRight);
+    bindNumeric(box, NumericFieldRule(fields(&Rec::hits)).bounds(1, 5000).maxLength(4));
+    pick(0);
+    ASSERT_EQ(box->text(), "-16428");
+    EXPECT_FALSE(textFits(box));
+    EXPECT_EQ(box->cursorPosition(), 0) << "the view starts at the sign";
+    const QPoint at = box->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &help);
+    EXPECT_EQ(QToolTip::text(), Qt::convertFromPlainText("-16428", Qt::WhiteSpaceNormal));
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+
+    pick(1);
+    ASSERT_EQ(box->text(), "7");
+    EXPECT_TRUE(textFits(box));
+    QApplication::sendEvent(box, &help);
+    EXPECT_TRUE(QToolTip::text().isEmpty()) << "a number that fits has no tool tip";
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ std::vector<FixtureSet> makeFixtures(const fs::path& root) {
         if (fs::exists(s.dir / dataFileName(4))) continue;
         fs::create_directories(s.dir);
         std::mt19937 rng(1);
-        const auto counts = sample::writeCharacterMonsterItemStoreAndConfinementFiles(s.dir, s.version, rng, true);
-        sample::writeSpellGuildRaceAndDescriptionFiles(s.dir, s.version, rng, counts.monsters, counts.items, true);
+        const auto counts = sample::writeCharacterMonsterItemStoreAndConfinementFiles(s.dir, s.version, rng, sample::SetKind::Full);
+        sample::writeSpellGuildRaceAndDescriptionFiles(s.dir, s.version, rng, counts.monsters, counts.items, sample::SetKind::Full);
     }
     return sets;
 }

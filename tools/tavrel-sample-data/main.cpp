@@ -1,7 +1,7 @@
 // tavrel-sample-data: writes a synthetic data set of one game version, for
 // trying the editor (or the data command) without the game's own files.
 //
-//   tavrel-sample-data DIR --game 1|2 [--game2-version 0|1] [--seed N] [--full]
+//   tavrel-sample-data DIR --game 1|2 [--game2-version 0|1] [--seed N] [--full | --worst]
 //
 // Exit status: 0 done; 1 the files could not be written; 2 bad usage.
 #include "sample.h"
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     std::string dir;
     int game = 0, game2Version = 1;
     unsigned seed = 1;
-    bool full = false;
+    bool full = false, worst = false;
     app.add_option("DIR", dir, "The directory to write into (created when missing)")->required();
     app.add_option("--game", game, "Game version: 1 (Tavrel I) or 2 (Tavrel II)")->required()->check(CLI::IsMember({1, 2}));
     app.add_option("--game2-version", game2Version,
@@ -30,6 +30,11 @@ int main(int argc, char** argv) {
     app.add_flag("--full", full,
                  "The largest set: 1000 characters, 1000 monsters and items with the longest names, 500 Tavrel I or "
                  "1000 Tavrel II spells, 1000 descriptions, 20 Tavrel II races and guilds");
+    app.add_flag("--worst", worst,
+                 "The worst data each file admits, for trying how the windows cope: records 2 and 3 of every table "
+                 "hold the longest name the record has room for (Tavrel II: 32767 characters) and a name of control "
+                 "characters, and every number at its width's lowest and highest value")
+        ->excludes("--full");
     app.add_option("--seed", seed, "Seed of the random choices (default 1): the same seed gives the same files");
     try {
         app.parse(argc, argv);
@@ -47,8 +52,11 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(dir, ec);
         if (ec) throw std::runtime_error("cannot create " + dir + ": " + ec.message());
         std::mt19937 rng(seed);
-        const auto counts = tavrel::sample::writeCharacterMonsterItemStoreAndConfinementFiles(dir, version, rng, full);
-        tavrel::sample::writeSpellGuildRaceAndDescriptionFiles(dir, version, rng, counts.monsters, counts.items, full);
+        using tavrel::sample::SetKind;
+        const SetKind kind = full ? SetKind::Full : worst ? SetKind::Worst : SetKind::Normal;
+        const auto counts = tavrel::sample::writeCharacterMonsterItemStoreAndConfinementFiles(dir, version, rng, kind);
+        tavrel::sample::writeSpellGuildRaceAndDescriptionFiles(dir, version, rng, counts.monsters, counts.items, kind);
+        if (worst) tavrel::sample::worsenNumbers(dir, version);
         std::cout << "Wrote a Tavrel " << (version.isGameI() ? "I" : "II") << " sample set to " << dir << " ("
                   << counts.monsters << " monsters, " << counts.items << " items)\n";
         return 0;

@@ -105,10 +105,19 @@ const std::vector<std::string> kMonsterKind{"Rat", "Bat", "Spider", "Goblin", "O
 const std::vector<std::string> kFirstNames{"Aldric", "Brenna", "Corwin", "Dara", "Elspeth", "Fenn", "Gwyn",
                                            "Halla", "Ivo", "Jorund", "Kestrel", "Lio", "Maren", "Nyx"};
 
+// Records 2 and 3 of a worst set: the longest name and one of control characters.
+void addWorstNames(std::vector<std::string>& list, const GameVersion& v, std::size_t gameIRoom) {
+    const std::size_t room = v.isGameI() ? gameIRoom : kLongestGameIIName;
+    list.push_back(longestName(room));
+    list.push_back(controlName(room));
+}
+
 ItemTable writeItemFile(const std::filesystem::path& dir, const GameVersion& v, std::mt19937& rng, int count,
-                        bool full) {
+                        SetKind kind) {
+    const bool full = kind == SetKind::Full;
     std::vector<std::string> list{"Bare Hands"};  // the first record: the other editors' placeholder
-    const auto more = static_cast<std::size_t>(count - 1);
+    if (kind == SetKind::Worst) addWorstNames(list, v, kItemGameIMaxName);
+    const auto more = static_cast<std::size_t>(count) - list.size();
     for (std::string& n : full ? longestNames(kItemMaterial, kItemKind, more, kItemGameIMaxName)
                                : names(rng, kItemMaterial, kItemKind, more, kItemGameIMaxName))
         list.push_back(std::move(n));
@@ -158,9 +167,11 @@ ItemTable writeItemFile(const std::filesystem::path& dir, const GameVersion& v, 
 }
 
 MonsterTable writeMonsterFile(const std::filesystem::path& dir, const GameVersion& v, std::mt19937& rng, int count,
-                              const ItemTable& items, bool full) {
+                              const ItemTable& items, SetKind kind) {
+    const bool full = kind == SetKind::Full;
     std::vector<std::string> list{"Nobody"};  // the first record: the other editors' placeholder
-    const auto more = static_cast<std::size_t>(count - 1);
+    if (kind == SetKind::Worst) addWorstNames(list, v, kMonsterGameIMaxName);
+    const auto more = static_cast<std::size_t>(count) - list.size();
     for (std::string& n : full ? longestNames(kMonsterTrait, kMonsterKind, more, kMonsterGameIMaxName)
                                : names(rng, kMonsterTrait, kMonsterKind, more, kMonsterGameIMaxName))
         list.push_back(std::move(n));
@@ -345,9 +356,10 @@ void writeConfinementFile(const std::filesystem::path& dir, std::mt19937& rng, c
 
 RecordCounts writeCharacterMonsterItemStoreAndConfinementFiles(const std::filesystem::path& dir,
                                                                 const GameVersion& version, std::mt19937& rng,
-                                                                bool full) {
-    const ItemTable items = writeItemFile(dir, version, rng, full ? kFullRecords : 48, full);
-    const MonsterTable monsters = writeMonsterFile(dir, version, rng, full ? kFullRecords : 40, items, full);
+                                                                SetKind kind) {
+    const bool full = kind == SetKind::Full;
+    const ItemTable items = writeItemFile(dir, version, rng, full ? kFullRecords : 48, kind);
+    const MonsterTable monsters = writeMonsterFile(dir, version, rng, full ? kFullRecords : 40, items, kind);
     writeCharacterFile(dir, rng, items, monsters, full ? kFullRecords : 14);
     writeStoreFile(dir, rng, items);
     writeConfinementFile(dir, rng, monsters);

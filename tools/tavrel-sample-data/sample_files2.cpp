@@ -6,6 +6,7 @@
 #include "sample.h"
 
 #include "formats/bytes.h"
+#include "formats/descriptions.h"
 #include "formats/files.h"
 #include "formats/guilds_races.h"
 #include "formats/spells.h"
@@ -77,9 +78,22 @@ struct SampleSpell {
 // The longest spell name a Tavrel I slot has room for beside the fields.
 constexpr std::size_t kSpellLongestName = 35;
 
-SampleSpell makeSpell(std::mt19937& rng, int n, bool full) {
+// The worst names of a worst set, on the spell editor's records 2 and 3 (file
+// slots 4 and 5 in Tavrel I, where the editor lists from the third slot).
+std::string worstSpellName(int n, bool gameI) {
+    const int first = gameI ? 3 : 1;
+    const std::size_t room = gameI ? kSpellLongestName : kLongestGameIIName;
+    if (n == first) return longestName(room);
+    if (n == first + 1) return controlName(room);
+    return {};
+}
+
+SampleSpell makeSpell(std::mt19937& rng, int n, SetKind kind, bool gameI) {
+    const bool full = kind == SetKind::Full;
     SampleSpell s;
     s.name = spellName(n);
+    if (kind == SetKind::Worst)
+        if (std::string worst = worstSpellName(n, gameI); !worst.empty()) s.name = std::move(worst);
     if (full) s.name = (s.name + " " + std::to_string(n + 1) + " of the Seventh Circle of Lore").substr(0, kSpellLongestName);
     s.code = 100 + n;
     s.cls = roll(rng, 0, 22);
@@ -111,11 +125,11 @@ void spellEffect(Out& o, std::mt19937& rng, const SampleSpell& s) {
 // Tavrel I: a 150-byte header, then 75-byte slots; the item editor and the
 // customiser list spells from the first slot (position 151), the spell editor
 // from the third (position 301).
-Bytes spellFileGameI(std::mt19937& rng, int spellCount, bool full) {
+Bytes spellFileGameI(std::mt19937& rng, int spellCount, SetKind kind) {
     Out o;
     o.filler(rng, 150);
     for (int n = 0; n < spellCount; ++n) {
-        const SampleSpell s = makeSpell(rng, n, full);
+        const SampleSpell s = makeSpell(rng, n, kind, true);
         const std::size_t start = o.bytes.size();
         o.i16(static_cast<int>(s.name.size()));
         o.text(s.name);
@@ -131,12 +145,12 @@ Bytes spellFileGameI(std::mt19937& rng, int spellCount, bool full) {
 
 // Tavrel II: 7 unread bytes, the count at position 8, then packed records of
 // 130 + L bytes from position 10.
-Bytes spellFileGameII(std::mt19937& rng, int spellCount, bool full) {
+Bytes spellFileGameII(std::mt19937& rng, int spellCount, SetKind kind) {
     Out o;
     o.filler(rng, 7);
     o.i16(spellCount);
     for (int n = 0; n < spellCount; ++n) {
-        const SampleSpell s = makeSpell(rng, n, full);
+        const SampleSpell s = makeSpell(rng, n, kind, false);
         const auto L = static_cast<int>(s.name.size());
         o.i16(L);  // NameLengthCopy
         o.i16(L);
@@ -192,19 +206,27 @@ void guild(Out& o, std::mt19937& rng, const std::string& name) {
     for (int i = 0; i < 6; ++i) o.f32(rollHalves(rng, 0, 4));  // AbilityRates 0 to 2
 }
 
+// Record n (0-based) of a list of races or guilds: in a worst set, records 2
+// and 3 have the worst names.
+std::string guildRaceName(const std::vector<std::string>& names, int n, bool worst, std::size_t room) {
+    if (worst && n == 1) return longestName(room);
+    if (worst && n == 2) return controlName(room);
+    return names[static_cast<std::size_t>(n) % names.size()];
+}
+
 // Tavrel I: 260-byte slots; 8 races in slots 8 to 15, 12 guilds in slots 17 to 28.
-Bytes guildRaceFileGameI(std::mt19937& rng) {
+Bytes guildRaceFileGameI(std::mt19937& rng, bool worst) {
     Out o;
     o.filler(rng, 7 * 260);
     for (int n = 0; n < 8; ++n) {
         const std::size_t start = o.bytes.size();
-        race(o, rng, kRaceNames[static_cast<std::size_t>(n)]);
+        race(o, rng, guildRaceName(kRaceNames, n, worst, kRaceGameIMaxNameLength));
         o.filler(rng, start + 260 - o.bytes.size());
     }
     o.filler(rng, 260);  // slot 16
     for (int n = 0; n < 12; ++n) {
         const std::size_t start = o.bytes.size();
-        guild(o, rng, kGuildNames[static_cast<std::size_t>(n)]);
+        guild(o, rng, guildRaceName(kGuildNames, n, worst, kGuildGameIMaxNameLength));
         o.filler(rng, start + 260 - o.bytes.size());
     }
     return o.bytes;
@@ -212,18 +234,18 @@ Bytes guildRaceFileGameI(std::mt19937& rng) {
 
 // Tavrel II: the counts at positions 8 and 10, the races packed from position 22
 // (70 + L bytes), then the guilds (300 + L bytes).
-Bytes guildRaceFileGameII(std::mt19937& rng, int races, int guilds) {
+Bytes guildRaceFileGameII(std::mt19937& rng, int races, int guilds, bool worst) {
     Out o;
     o.filler(rng, 7);
     o.i16(races);
     o.i16(guilds);
     o.filler(rng, 10);
     for (int n = 0; n < races; ++n) {
-        race(o, rng, kRaceNames[static_cast<std::size_t>(n) % kRaceNames.size()]);
+        race(o, rng, guildRaceName(kRaceNames, n, worst, kLongestGameIIName));
         o.filler(rng, 2);
     }
     for (int n = 0; n < guilds; ++n) {
-        guild(o, rng, kGuildNames[static_cast<std::size_t>(n) % kGuildNames.size()]);
+        guild(o, rng, guildRaceName(kGuildNames, n, worst, kLongestGameIIName));
         o.filler(rng, 244);
     }
     return o.bytes;
@@ -240,15 +262,20 @@ const std::vector<std::string> kPhrases{
 };
 
 // N, the index of block positions, then contiguous blocks in entry order.
-// A full set's texts are 200 to 450 characters long.
-Bytes descriptionFile(std::mt19937& rng, int count, const std::string& subject, bool full) {
+// A full set's texts are 200 to 450 characters long; a worst set's entries 1
+// and 2 hold the longest text an entry can hold and one of control characters.
+Bytes descriptionFile(std::mt19937& rng, int count, const std::string& subject, SetKind kind) {
+    const bool full = kind == SetKind::Full;
     Out o;
     o.i16(count);
     o.zeros(4 * static_cast<std::size_t>(count));
     for (int n = 0; n < count; ++n) {
         o.set<std::int32_t>(3 + 4 * static_cast<std::size_t>(n), static_cast<std::int32_t>(o.bytes.size() + 1));
         std::string text;
-        if (full) {
+        if (kind == SetKind::Worst && (n == 1 || n == 2)) {
+            text = n == 1 ? longestName(kDescriptionMaxLength) : controlName(kDescriptionMaxLength);
+            for (std::size_t line = 200; n == 1 && line + 2 < text.size(); line += 400) text.replace(line, 2, "\r\n");
+        } else if (full) {
             text = "The " + subject + " number " + std::to_string(n) + ".";
             const auto wanted = static_cast<std::size_t>(roll(rng, 200, 450));
             while (text.size() < wanted) {
@@ -273,20 +300,22 @@ Bytes descriptionFile(std::mt19937& rng, int count, const std::string& subject, 
 }  // namespace
 
 void writeSpellGuildRaceAndDescriptionFiles(const std::filesystem::path& dir, const tavrel::GameVersion& version,
-                                            std::mt19937& rng, int monsterCount, int itemCount, bool full) {
+                                            std::mt19937& rng, int monsterCount, int itemCount, SetKind kind) {
+    const bool full = kind == SetKind::Full;
+    const bool worst = kind == SetKind::Worst;
     if (version.isGameI()) {
         // The spell editor's list starts two records in.
-        save(dir / dataFileName(2), spellFileGameI(rng, full ? static_cast<int>(kSpellGameIMaxSpells) + 2 : 40, full));
-        save(dir / dataFileName(1), guildRaceFileGameI(rng));
+        save(dir / dataFileName(2), spellFileGameI(rng, full ? static_cast<int>(kSpellGameIMaxSpells) + 2 : 40, kind));
+        save(dir / dataFileName(1), guildRaceFileGameI(rng, worst));
         return;
     }
     const int spellCount = full ? kFullRecords : 42;
     const int guildRaces = static_cast<int>(kGuildRaceTableSize);
-    save(dir / dataFileName(2), spellFileGameII(rng, spellCount, full));
-    save(dir / dataFileName(1), guildRaceFileGameII(rng, full ? guildRaces : 11, full ? guildRaces : 14));
-    save(dir / dataFileName(19), descriptionFile(rng, monsterCount, "monster", full));
-    save(dir / dataFileName(20), descriptionFile(rng, itemCount, "item", full));
-    save(dir / dataFileName(31), descriptionFile(rng, spellCount, "spell", full));
+    save(dir / dataFileName(2), spellFileGameII(rng, spellCount, kind));
+    save(dir / dataFileName(1), guildRaceFileGameII(rng, full ? guildRaces : 11, full ? guildRaces : 14, worst));
+    save(dir / dataFileName(19), descriptionFile(rng, monsterCount, "monster", kind));
+    save(dir / dataFileName(20), descriptionFile(rng, itemCount, "item", kind));
+    save(dir / dataFileName(31), descriptionFile(rng, spellCount, "spell", kind));
 }
 
 }  // namespace tavrel::sample
