@@ -4,11 +4,13 @@
 //   tavrel-data dump  --game 1|2 [--game2-version 0|1] DIR KIND
 //   tavrel-data apply --game 1|2 [--game2-version 0|1] DIR KIND EDITS.json
 //   tavrel-data rename --game 1|2 [--game2-version 0|1] DIR monsters|items|spells INDEX NEWNAME
+//   tavrel-data layout KIND --game 1|2 [--game2-version 0|1] [--name-length L] [--json]
 //
 // Exit status: 0 done; 1 a file could not be read or written; 2 bad input (the
 // problem on one line of stderr, nothing written).
 #include "check_diff.h"
 #include "kind.h"
+#include "layout_command.h"
 #include "rename.h"
 
 #include <CLI/CLI.hpp>
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
     rename->add_option("INDEX", renameIndex, "The record's 1-based place in the customiser's list")->required();
     rename->add_option("NEWNAME", newName, "The new name")->required();
     const auto runCheckOrDiff = addCheckAndDiff(app);
+    const auto runLayout = addLayoutCommand(app);
 
     try {
         app.parse(argc, argv);
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
     }
 
     if (const auto status = runCheckOrDiff()) return *status;
+    if (const auto status = runLayout()) return *status;
     try {
         if (rename->parsed()) {
             renameCommand(DataContext{dir, GameVersion{game, game2Version}}, kindName, renameIndex, newName);
