@@ -111,6 +111,13 @@ tavrel::Status ItemEditor::ShowTheDescription(int n, QString& text) {
 ItemEditor::ItemEditor() : EditorWindow(QStringLiteral("ItemEditor"), QStringLiteral("Item Editor")) {
     buildPages();
     bindBoxes();
+    RecordBytesView = addBytesPage(this, ItemTabs, [this] {
+        const ItemRecord* r = currentItem();
+        if (!r) return RecordBytes::none(QStringLiteral("Pick an item to see its bytes."));
+        const GameVersion v = gameVersion();
+        return readRecordBytes(dataFile(kItemFile), RecordKind::Items, v, std::size_t(r->RecordPosition),
+                               r->NameLength, [v](Bytes& data) { return writeItems(data, v, table()); });
+    });
 
     // Tavrel I: no descriptions, two guilds of other names, and on/off specials.
     const bool gameI = isGameI();
@@ -420,6 +427,7 @@ void ItemEditor::ListofItems_Click(int index) {
     setSaveEnabled(true);
     SelectedItem = index;
     ItemEditorShow();
+    RecordBytesView->refresh();
 }
 
 void ItemEditor::ItemEditorEnableFields(bool on) {

@@ -3,6 +3,7 @@
 // II the monster's description from tdata19.tvl (shown, never edited).
 #pragma once
 
+#include "editors/bytes_view.h"
 #include "editors/editor_window.h"
 #include "editors/record_list_box.h"
 #include "formats/items.h"
@@ -65,6 +66,7 @@ public:
     QComboBox* TypeText = nullptr;
     QPushButton* SetButton = nullptr;
     QPlainTextEdit* DescriptionLabel = nullptr;
+    BytesView* RecordBytesView = nullptr;  // the "Bytes" page
 
     // --- the window's own actions ----------------------------------------------------
     void ListofMonsters_Click(int index);
