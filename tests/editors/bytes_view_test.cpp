@@ -123,8 +123,11 @@ TEST_P(BytesPageTest, AnEditNotYetSavedShowsItsNewBytesInAnotherTint) {
     EXPECT_EQ(view->record().now[hits + 1], 300 >> 8);
     EXPECT_EQ(view->record().inFile[hits], 120);
     // No other byte changed.
-    for (std::size_t o = 0; o < view->record().now.size(); ++o)
-        if (o != hits && o != hits + 1) EXPECT_EQ(view->markAt(o) == BytesView::Mark::Edited, false) << o;
+    for (std::size_t o = 0; o < view->record().now.size(); ++o) {
+        if (o != hits && o != hits + 1) {
+            EXPECT_NE(view->markAt(o), BytesView::Mark::Edited) << o;
+        }
+    }
     clickByte(view, hits);
     EXPECT_TRUE(view->pickedText().contains(QStringLiteral("Value: 300")));
     EXPECT_TRUE(view->pickedText().contains(QStringLiteral("In the file: 120")));

@@ -3,24 +3,28 @@
 // It opens the editor through the title screen's BUTTON on the data set in
 // DATADIR (made by tavrel-sample-data), picks the entry RECORD_ROW (default 0)
 // of each of the window's record lists, and shoots every page of its tab
-// control (or the window once, when it has none). Run it
+// control (or the window once, when it has none). On the Bytes page, and in the
+// Bytes window of a window without pages, a field is picked first. Run it
 // on a real display or under xvfb-run. The settings are kept in a temporary
 // folder, so the user's own are not touched.
 #include "app/main_form.h"
 #include "app/title_screen.h"
 #include "app/variables.h"
+#include "editors/bytes_view.h"
 #include "editors/record_list_box.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -59,6 +63,15 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", qPrintable(file), shot.save(file) ? "written" : "NOT written");
     };
 
+    // Picks a field of the record in a Bytes view, as a click on its bytes does.
+    auto pickAField = [](QWidget* in) {
+        for (auto* view : in->findChildren<tavrel::editors::BytesView*>()) {
+            const auto& fields = view->record().map.fields;
+            if (!fields.empty()) view->pickByte(fields[std::min<std::size_t>(3, fields.size() - 1)].offset);
+        }
+    };
+    QPointer<QWidget> bytesWindow;
+
     std::vector<std::function<void()>> steps = {
         [&] {
             frame.titleScreen()->Form_Activate();
@@ -85,7 +98,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 12; ++i) {
         steps.push_back([&] {
             if (!tabs) {
-                if (page++ == 0) shoot(QStringLiteral("picked"));
+                if (page == 0) shoot(QStringLiteral("picked"));
+                if (page++ == 0)
+                    if (auto* b = editor->findChild<tavrel::editors::BytesButton*>()) {
+                        b->click();
+                        bytesWindow = b->bytesWindow();
+                    }
                 return;
             }
             while (page < tabs->count() && !tabs->isTabVisible(page)) ++page;
@@ -93,7 +111,16 @@ int main(int argc, char** argv) {
             tabs->setCurrentIndex(page);
         });
         steps.push_back([&] {
-            if (tabs && page < tabs->count()) shoot(QStringLiteral("page%1-%2").arg(page).arg(tabs->tabText(page)));
+            if (tabs && page < tabs->count()) {
+                pickAField(tabs->widget(page));
+                QApplication::processEvents();
+                shoot(QStringLiteral("page%1-%2").arg(page).arg(tabs->tabText(page)));
+            } else if (!tabs && bytesWindow) {
+                pickAField(bytesWindow);
+                QApplication::processEvents();
+                shoot(QStringLiteral("bytes"));
+                bytesWindow = nullptr;
+            }
             ++page;
         });
     }

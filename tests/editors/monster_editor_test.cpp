@@ -105,7 +105,7 @@ TEST_F(MonsterEditorTest, OneEditGoesFromTheTitleScreenToTheFileAndBack) {
         EXPECT_FALSE(e->RevertButton->isEnabled());
         EXPECT_FALSE(e->HitsText->isEnabled());
         EXPECT_TRUE(e->HitsText->text().isEmpty());
-        EXPECT_EQ(e->MonsterTab->count(), 6);
+        EXPECT_EQ(e->MonsterTab->count(), 7);  // with the Bytes page
 
         pick(e->ListofMonsters, 1);
         EXPECT_EQ(e->SelectedMonster, 1);
