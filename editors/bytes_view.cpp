@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -24,9 +25,9 @@ namespace tavrel::editors {
 namespace {
 
 constexpr int kPerLine = 16;
-constexpr int kOffsetColumns = 5;
-constexpr int kHexStart = kOffsetColumns + 2;                 // two blanks after the offset
-constexpr int kTextStart = kHexStart + 3 * kPerLine + 1 + 2;  // a blank in the middle, two after
+constexpr int kOffsetColumns = 4;  // a character's slot, the longest record, has 2900 bytes
+constexpr int kHexStart = kOffsetColumns + 1;                 // a blank after the offset
+constexpr int kTextStart = kHexStart + 3 * kPerLine + 1 + 1;  // a blank in the middle, one after
 constexpr int kColumns = kTextStart + kPerLine;
 constexpr int kMargin = 4;
 
@@ -216,9 +217,14 @@ BytesView::BytesView(QWidget* parent) : QWidget(parent) {
     caption_ = new QLabel(this);
     caption_->setObjectName(QStringLiteral("BytesCaption"));
     caption_->setWordWrap(true);
+    // Wrapping texts follow the view's width and never widen the window.
+    caption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     root->addWidget(caption_);
 
-    auto* row = new QHBoxLayout;
+    // The picked field shows below the bytes until the view is known to have
+    // room beside them (placeInfo): the page never widens its window.
+    row_ = new QBoxLayout(QBoxLayout::TopToBottom);
+    auto* row = row_;
     grid_ = new BytesGrid(this);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("BytesScroll"));
@@ -226,28 +232,27 @@ BytesView::BytesView(QWidget* parent) : QWidget(parent) {
     scroll_->setWidgetResizable(false);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Wide enough for a whole line: the view never scrolls sideways.
-    scroll_->setMinimumWidth(grid_->contentWidth() + scroll_->verticalScrollBar()->sizeHint().width() +
-                             2 * scroll_->frameWidth());
-    scroll_->setMaximumWidth(scroll_->minimumWidth());
+    fitScrollWidth();
     row->addWidget(scroll_);
 
     info_ = new QLabel(this);
     info_->setObjectName(QStringLiteral("BytesFieldInfo"));
     info_->setWordWrap(true);
+    info_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     info_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     info_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    info_->setMinimumWidth(info_->fontMetrics().horizontalAdvance(QString(16, QLatin1Char('M'))));
+    info_->setFixedHeight(5 * info_->fontMetrics().height());
     info_->setFrameShape(QFrame::StyledPanel);
     info_->setText(QStringLiteral("Click a byte to see its field."));
-    row->addWidget(info_, 1);
+    row->addWidget(info_);
     root->addLayout(row, 1);
 
     auto* legend = new QLabel(this);
     legend->setObjectName(QStringLiteral("BytesLegend"));
     legend->setWordWrap(true);
-    legend->setText(QStringLiteral("Tinted: one field each (its name is the tool tip). Grey, hatched: no field "
-                                   "covers it; kept as the file holds it. Orange: edited, not saved yet."));
+    legend->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    legend->setText(QStringLiteral("Tinted: a field (its name is the tool tip). Grey, hatched: no field; kept as "
+                                   "read. Orange: edited, not saved."));
     root->addWidget(legend);
 }
 
@@ -257,9 +262,43 @@ void BytesView::refresh() {
     if (source_ && isVisible()) showRecord(source_());
 }
 
+void BytesView::fitScrollWidth() {
+    // Wide enough for a whole line, with the frame and the scroll bar the style
+    // draws: the view never scrolls sideways.
+    const int width = grid_->contentWidth() +
+                      std::max(scroll_->verticalScrollBar()->sizeHint().width(),
+                               scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_)) +
+                      2 * std::max(scroll_->frameWidth(), 2);
+    scroll_->setMinimumWidth(width);
+    scroll_->setMaximumWidth(width);
+}
+
 void BytesView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    fitScrollWidth();
+    placeInfo();
     if (source_) showRecord(source_());
+}
+
+void BytesView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeInfo();
+}
+
+void BytesView::placeInfo() {
+    // Beside the bytes where the window leaves room for it, else below them.
+    const int beside = scroll_->minimumWidth() + row_->spacing() + info_->fontMetrics().horizontalAdvance(QString(11, QLatin1Char('M')));
+    const auto direction = width() >= beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (row_->direction() == direction) return;
+    row_->setDirection(direction);
+    const bool below = direction == QBoxLayout::TopToBottom;
+    row_->setStretchFactor(scroll_, below ? 1 : 0);
+    row_->setStretchFactor(info_, below ? 0 : 1);
+    if (below) info_->setFixedHeight(5 * info_->fontMetrics().height());
+    else {
+        info_->setMinimumHeight(0);
+        info_->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
 }
 
 void BytesView::showRecord(RecordBytes record) {
@@ -386,6 +425,8 @@ BytesView* addBytesPage(EditorWindow* window, QTabWidget* tabs, BytesView::Sourc
     view->setSource(std::move(source));
     layout->addWidget(view);
     tabs->addTab(page, QStringLiteral("Bytes"));
+    // A row of tabs longer than the window scrolls rather than widening it.
+    tabs->setUsesScrollButtons(true);
     // After a save or a re-load the file holds other bytes; connected after the
     // window's own handlers, so this runs once they are done.
     for (QPushButton* b : {window->SaveButton, window->RevertButton})

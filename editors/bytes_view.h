@@ -28,6 +28,7 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
 class QLabel;
 class QScrollArea;
 class QTabWidget;
@@ -96,15 +97,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class BytesGrid;
+    void fitScrollWidth();
+    void placeInfo();
     QString fieldValue(const tavrel::MapField& f, const tavrel::Bytes& bytes) const;
     Source source_;
     RecordBytes record_;
     std::vector<int> fieldOfByte_;  // index into record_.map.fields, -1 for none
     BytesGrid* grid_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    QBoxLayout* row_ = nullptr;
     QLabel* caption_ = nullptr;
     QLabel* info_ = nullptr;
     std::optional<std::size_t> picked_;

@@ -169,6 +169,8 @@ TEST_F(BytesWindowTest, TheGuildEditorsButtonOpensAWindowThatFollowsTheGuildShow
     // The 244 bytes after the ability rates belong to no field.
     EXPECT_EQ(view->markAt(2 + 7 + 54), BytesView::Mark::Uncovered);
 
+    EXPECT_GE(view->scrollArea()->viewport()->width(), view->grid()->width());
+
     click(e->PlusButton);
     EXPECT_EQ(view->record().inFile, shownFrom(2));
 }
