@@ -264,7 +264,11 @@ void BytesView::refresh() {
 
 void BytesView::fitScrollWidth() {
     // Wide enough for a whole line, with the frame and the scroll bar the style
-    // draws: the view never scrolls sideways.
+    // draws: the view never scrolls sideways. Measured once, polished, before
+    // the window takes its size from its content.
+    scroll_->ensurePolished();
+    scroll_->verticalScrollBar()->ensurePolished();
+    grid_->ensurePolished();
     const int width = grid_->contentWidth() +
                       std::max(scroll_->verticalScrollBar()->sizeHint().width(),
                                scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_)) +
@@ -275,7 +279,6 @@ void BytesView::fitScrollWidth() {
 
 void BytesView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    fitScrollWidth();
     placeInfo();
     if (source_) showRecord(source_());
 }
