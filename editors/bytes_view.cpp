@@ -430,6 +430,11 @@ BytesView* addBytesPage(EditorWindow* window, QTabWidget* tabs, BytesView::Sourc
     tabs->addTab(page, QStringLiteral("Bytes"));
     // A row of tabs longer than the window scrolls rather than widening it.
     tabs->setUsesScrollButtons(true);
+    // The window takes its size from its content: it must hold a whole line of
+    // bytes, so the view never scrolls sideways.
+    const QMargins m = layout->contentsMargins();
+    const int frame = 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs) + 4;
+    tabs->setMinimumWidth(std::max(tabs->minimumWidth(), view->minimumSizeHint().width() + m.left() + m.right() + frame));
     // After a save or a re-load the file holds other bytes; connected after the
     // window's own handlers, so this runs once they are done.
     for (QPushButton* b : {window->SaveButton, window->RevertButton})
