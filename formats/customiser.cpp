@@ -1,20 +1,63 @@
 #include "formats/customiser.h"
 
 #include "formats/file_set.h"
+#include "formats/items.h"
+#include "formats/layout_map.h"
+#include "formats/monsters.h"
 #include "formats/read_problems.h"
+#include "formats/spells.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <stdexcept>
 
 namespace tavrel {
 namespace {
 
-constexpr std::array<NameFileShape, 3> kShapes{{
-    {"monsters", "monster", 5, 19, 480, 160, 134, 24, 11, true, 268, 62},
-    {"items", "item", 3, 20, 375, 125, 86, 37, 11, true, 244, 46},
-    {"spells", "spell", 2, 31, 150, 75, 38, 35, 9, false, 38, 86},
-}};
+// A shape from the record's map: the middle runs from the end of the name to
+// the record's end (Tavrel I, with the name at its full room) or to the
+// DescriptionNumber (Tavrel II), and the tail from there to the record's end.
+// `gameIStart` and `gameIIStart` are the first record's NameLength.
+NameFileShape shapeFromMaps(const char* kind, const char* record, RecordKind recordKind, int descriptionFile,
+                            std::size_t gameIStart, std::size_t gameIMaxName, std::size_t gameIIStart,
+                            bool gameIIVersionShifts) {
+    const RecordKindInfo& info = recordKindInfo(recordKind);
+    const LayoutMap one = recordMap(recordKind, GameVersion{1, 0}, gameIMaxName);
+    const LayoutMap two = recordMap(recordKind, GameVersion{2, 0}, 0);
+    const std::size_t nameEndI = one.offsetOf("Name") + gameIMaxName;
+    const std::size_t nameEndII = two.offsetOf("Name");
+    const MapField* description = two.find("DescriptionNumber");
+    if (!description || nameEndI > one.recordSize) throw std::logic_error("a record map without its name's room");
+    NameFileShape s{};
+    s.kind = kind;
+    s.record = record;
+    s.fileNumber = info.fileNumber;
+    s.descriptionFile = descriptionFile;
+    s.gameIHeader = gameIStart - 1 - one.base;
+    s.gameIRecord = one.recordSize;
+    s.gameIMiddle = one.recordSize - nameEndI;
+    s.gameIMaxName = static_cast<int>(gameIMaxName);
+    s.gameIIHeader = gameIIStart - 1 - two.base;
+    s.gameIIVersionShifts = gameIIVersionShifts;
+    s.gameIIMiddle = description->offset - nameEndII;
+    s.gameIITail = two.recordSize - description->end();
+    return s;
+}
+
+const std::array<NameFileShape, 3>& shapes() {
+    static const std::array<NameFileShape, 3> made{{
+        shapeFromMaps("monsters", "monster", RecordKind::Monsters, 19, kMonsterGameIStart, kMonsterGameIMaxName,
+                      kMonsterGameIIStart, true),
+        shapeFromMaps("items", "item", RecordKind::Items, 20, kItemGameIStart, kItemGameIMaxName, kItemGameIIStart,
+                      true),
+        // The customiser's spell list starts two slots before the spell editor's,
+        // and a name must leave the whole record in its slot.
+        shapeFromMaps("spells", "spell", RecordKind::Spells, 31, kSpellNamesGameIStart,
+                      static_cast<std::size_t>(kSpellGameISlotNameRoom), kSpellGameIIFirstPosition, false),
+    }};
+    return made;
+}
 
 std::size_t gameIIHeaderSize(const NameFileShape& s, int gameIIVersion) {
     return s.gameIIHeader + (s.gameIIVersionShifts ? static_cast<std::size_t>(gameIIVersion) : 0);
@@ -202,7 +245,7 @@ Status patchGameI(Bytes& data, const std::filesystem::path& path, const NameTabl
 
 }  // namespace
 
-const NameFileShape& nameFileShape(NameFileKind kind) { return kShapes[static_cast<std::size_t>(kind)]; }
+const NameFileShape& nameFileShape(NameFileKind kind) { return shapes()[static_cast<std::size_t>(kind)]; }
 
 Status readNameFile(const std::filesystem::path& path, NameFileKind kind, int gameVersion, int gameIIVersion,
                     NameTable& table) {

@@ -1,5 +1,7 @@
 #include "formats/items.h"
 
+#include "formats/layout_map.h"
+
 namespace tavrel {
 namespace {
 
@@ -83,12 +85,14 @@ Status ItemFileWriter(const std::filesystem::path& path, const GameVersion& v, c
 ItemTable readCharacterItemNames(const Bytes& data, const GameVersion& v, const std::string& fileName) {
     ItemTable table;
     const ByteReader src(data);
+    MapOffsets<3> offsets(RecordKind::Items, v, {"Name", "ItemNumber", "SpellQuantity"});
     readRecordList(src, v, itemRecordList(v), fileName, tableFull(), table.warnings,
                    [&](std::size_t pos, std::int16_t length) -> std::string {
                        const std::size_t L = static_cast<std::size_t>(length);
-                       auto name = src.textAt(pos + 2, L);
-                       auto number = src.at<std::int16_t>(pos + 2 + L);
-                       auto quantity = src.at<std::int16_t>(pos + (v.isGameI() ? 28 : 80) + L);
+                       const auto& o = offsets.at(L);
+                       auto name = src.textAt(pos + o[0], L);
+                       auto number = src.at<std::int16_t>(pos + o[1]);
+                       auto quantity = src.at<std::int16_t>(pos + o[2]);
                        if (!name || !number || !quantity) return kRecordCutShort;
                        ItemRecord r;
                        r.RecordPosition = static_cast<std::int32_t>(pos);
@@ -140,13 +144,15 @@ ItemChoices readItemChoices(const Bytes& data, const GameVersion& v, const std::
                                     "negative item count " + std::to_string(*count) + "; no items are listed"});
         limit = *count > 0 ? static_cast<std::size_t>(*count) : 0;
     }
+    MapOffsets<2> offsets(RecordKind::Items, v, {"Name", "ItemNumber"});
     for (std::size_t n = 0; n < limit; ++n) {
         std::int16_t length = 0;
         if (!readItemNameLength(src, v, pos, fileName, out.warnings, length)) break;
         if (length > 50) break;  // the monster editor's own end of the list
         const std::size_t L = static_cast<std::size_t>(length);
-        auto name = src.textAt(pos + 2, L);
-        auto number = src.at<std::int16_t>(pos + 2 + L);
+        const auto& o = offsets.at(L);
+        auto name = src.textAt(pos + o[0], L);
+        auto number = src.at<std::int16_t>(pos + o[1]);
         if (!name || !number) {
             out.warnings.push_back({fileName, pos, kRecordCutShort});
             break;

@@ -1,5 +1,7 @@
 #include "formats/monsters.h"
 
+#include "formats/layout_map.h"
+
 namespace tavrel {
 namespace {
 
@@ -83,16 +85,18 @@ Status SaveMonsters(const std::filesystem::path& path, const GameVersion& v, con
 MonsterTable readCharacterMonsterNames(const Bytes& data, const GameVersion& v, const std::string& fileName) {
     MonsterTable table;
     const ByteReader src(data);
-    const std::size_t after = v.isGameI() ? 0 : 130;  // Strength and the rest lie 130 bytes later in Tavrel II
+    MapOffsets<8> offsets(RecordKind::Monsters, v,
+                          {"Name", "AttackScore", "DefenceScore", "MonsterNumber", "HitPoints", "Strength",
+                           "Constitution", "Dexterity"});
     readRecordList(src, v, monsterRecordList(v), fileName, tableFull(), table.warnings,
                    [&](std::size_t pos, std::int16_t length) -> std::string {
                        const std::size_t L = static_cast<std::size_t>(length);
-                       const std::size_t f = pos + 2 + L;
-                       auto name = src.textAt(pos + 2, L);
-                       auto a = src.at<std::int16_t>(f), d = src.at<std::int16_t>(f + 2),
-                            n = src.at<std::int16_t>(f + 4), h = src.at<std::int16_t>(f + 6),
-                            s = src.at<std::int16_t>(f + after + 76), c = src.at<std::int16_t>(f + after + 82),
-                            x = src.at<std::int16_t>(f + after + 86);
+                       const auto& o = offsets.at(L);
+                       auto name = src.textAt(pos + o[0], L);
+                       auto a = src.at<std::int16_t>(pos + o[1]), d = src.at<std::int16_t>(pos + o[2]),
+                            n = src.at<std::int16_t>(pos + o[3]), h = src.at<std::int16_t>(pos + o[4]),
+                            s = src.at<std::int16_t>(pos + o[5]), c = src.at<std::int16_t>(pos + o[6]),
+                            x = src.at<std::int16_t>(pos + o[7]);
                        if (!name || !a || !d || !n || !h || !s || !c || !x) return kRecordCutShort;
                        MonsterRecord r;
                        r.RecordPosition = static_cast<std::int32_t>(pos);

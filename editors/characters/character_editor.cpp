@@ -136,6 +136,12 @@ CharacterEditor::CharacterEditor()
     : EditorWindow(QStringLiteral("CharacterEditor"), QStringLiteral("Character Editor")) {
     buildPages();
     bindBoxes();
+    RecordBytesView = addBytesPage(this, CharacterTabs, [this] {
+        if (!currentCharacter()) return RecordBytes::none(QStringLiteral("Pick a character to see the bytes of its slot."));
+        const std::size_t position = kFirstCharacterPosition + kCharacterSlotSize * std::size_t(SelectedCharacter - 1);
+        return readRecordBytes(dataFile(kCharacterFile), RecordKind::Characters, gameVersion(), position, 0,
+                               [](Bytes& data) { return writeCharacters(data, table()); });
+    });
     // Levels are changed only by users who allowed it in the options.
     for (QLineEdit* box : LevelText) box->setReadOnly(!app::variables().LevelEdit);
     SetCharacterFieldsEnabled(false);
@@ -661,6 +667,7 @@ void CharacterEditor::ListofCharacters_Click(int index) {
     NumberLabel->setText(QStringLiteral("1"));
     SetCharacterFieldsEnabled(true);
     ShowCharacter();
+    RecordBytesView->refresh();
 }
 
 void CharacterEditor::SetCharacterFieldsEnabled(bool on) {

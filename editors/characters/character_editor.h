@@ -4,6 +4,7 @@
 // possessions and the monster names of tdata5.tvl for the companions.
 #pragma once
 
+#include "editors/bytes_view.h"
 #include "editors/editor_window.h"
 #include "editors/record_list_box.h"
 #include "formats/characters.h"
@@ -30,6 +31,7 @@ public:
     RecordListBox* ListofCharacters = nullptr;
     QPushButton* Undelete = nullptr;
     QTabWidget* CharacterTabs = nullptr;
+    BytesView* RecordBytesView = nullptr;  // the "Bytes" page
 
     // General.
     QLineEdit* NameText = nullptr;

@@ -80,10 +80,17 @@ void GuildEditor::buildWindow() {
     connect(Stepper, &RecordStepper::stepped, this, [this] { ShowGuild(); });
 
     makeStandardButtons(content);
+    BytesWindowButton = new BytesButton(this, [this] {
+        const GuildRecord* r = currentGuild();
+        if (!r) return RecordBytes::none(QStringLiteral("The file holds no guild."));
+        return readRecordBytes(dataFile(kGuildFile), RecordKind::Guilds, gameVersion(), std::size_t(r->RecordPosition),
+                               r->NameLength, [](Bytes& data) { return writeGuilds(data, table()); });
+    }, content);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CloseButton);
     buttons->addWidget(SaveButton);
     buttons->addWidget(RevertButton);
+    buttons->addWidget(BytesWindowButton);
     root->addLayout(buttons);
     setContent(content);
 }
@@ -141,6 +148,7 @@ void GuildEditor::ShowGuild() {
     setNumbersEnabled(this, r != nullptr);
     NameText->setText(r ? fields::fromGameText(r->Name) : QString());
     NumericField::showAll(this);
+    if (BytesWindowButton) BytesWindowButton->refresh();
 }
 
 void registerGuildEditor(std::vector<app::EditorLaunch>& launches) {

@@ -3,6 +3,7 @@
 // the race half of the file is never written.
 #pragma once
 
+#include "editors/bytes_view.h"
 #include "editors/editor_window.h"
 #include "editors/record_stepper.h"
 #include "formats/guilds_races.h"
@@ -25,6 +26,7 @@ public:
     RecordStepper* Stepper = nullptr;
     QPushButton* MinusButton = nullptr;
     QPushButton* PlusButton = nullptr;
+    BytesButton* BytesWindowButton = nullptr;  // "&Bytes": the record's bytes in a window of their own
     QLabel* NameText = nullptr;
     QLineEdit* HitRatingText = nullptr;
     QLineEdit* MaxHitLevelText = nullptr;

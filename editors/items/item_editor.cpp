@@ -111,6 +111,13 @@ tavrel::Status ItemEditor::ShowTheDescription(int n, QString& text) {
 ItemEditor::ItemEditor() : EditorWindow(QStringLiteral("ItemEditor"), QStringLiteral("Item Editor")) {
     buildPages();
     bindBoxes();
+    RecordBytesView = addBytesPage(this, ItemTabs, [this] {
+        const ItemRecord* r = currentItem();
+        if (!r) return RecordBytes::none(QStringLiteral("Pick an item to see its bytes."));
+        const GameVersion v = gameVersion();
+        return readRecordBytes(dataFile(kItemFile), RecordKind::Items, v, std::size_t(r->RecordPosition),
+                               r->NameLength, [v](Bytes& data) { return writeItems(data, v, table()); });
+    });
 
     // Tavrel I: no descriptions, two guilds of other names, and on/off specials.
     const bool gameI = isGameI();
@@ -424,6 +431,7 @@ void ItemEditor::ListofItems_Click(int index) {
     SelectedItem = index;
     ItemEditorShow();
     UsedBy->showRecord(std::size_t(index));
+    RecordBytesView->refresh();
 }
 
 void ItemEditor::ItemEditorEnableFields(bool on) {

@@ -4,6 +4,7 @@
 // and in Tavrel II the item's description from tdata20.tvl (shown, never edited).
 #pragma once
 
+#include "editors/bytes_view.h"
 #include "editors/editor_window.h"
 #include "editors/record_list_box.h"
 #include "editors/used_by_page.h"
@@ -39,6 +40,7 @@ public:
     QLabel* Label1 = nullptr;
     RecordListBox* ListofItems = nullptr;
     QTabWidget* ItemTabs = nullptr;
+    BytesView* RecordBytesView = nullptr;  // the "Bytes" page
     QLabel* ItemNameText = nullptr;
     QLineEdit* AScore = nullptr;
     QLineEdit* DScore = nullptr;

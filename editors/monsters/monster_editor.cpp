@@ -123,6 +123,13 @@ tavrel::Status MonsterEditor::ShowTheDescription(int n, QString& text) {
 MonsterEditor::MonsterEditor() : EditorWindow(QStringLiteral("MonsterEditor"), QStringLiteral("Monster Editor")) {
     buildPages();
     bindBoxes();
+    RecordBytesView = addBytesPage(this, MonsterTab, [this] {
+        const MonsterRecord* m = currentMonster();
+        if (!m) return RecordBytes::none(QStringLiteral("Pick a monster to see its bytes."));
+        const GameVersion v = gameVersion();
+        return readRecordBytes(dataFile(kMonsterFile), RecordKind::Monsters, v, std::size_t(m->RecordPosition),
+                               m->NameLength, [v](Bytes& data) { return writeMonsters(data, v, table()); });
+    });
 
     // Tavrel I: no descriptions, and the specials are on/off flags.
     const bool gameI = isGameI();
@@ -463,6 +470,7 @@ void MonsterEditor::ListofMonsters_Click(int index) {
     lblNum->setText(QStringLiteral("1"));
     ShowMonster();
     UsedBy->showRecord(std::size_t(index));
+    RecordBytesView->refresh();
 }
 
 void MonsterEditor::SetMonsterFieldsEnabled(bool on) {

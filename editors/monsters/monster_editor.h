@@ -3,6 +3,7 @@
 // II the monster's description from tdata19.tvl (shown, never edited).
 #pragma once
 
+#include "editors/bytes_view.h"
 #include "editors/editor_window.h"
 #include "editors/record_list_box.h"
 #include "editors/used_by_page.h"
@@ -67,6 +68,7 @@ public:
     QPushButton* SetButton = nullptr;
     QPlainTextEdit* DescriptionLabel = nullptr;
     UsedByPage* UsedBy = nullptr;  // the companions and confinement entry of the monster
+    BytesView* RecordBytesView = nullptr;  // the "Bytes" page
 
     // --- the window's own actions ----------------------------------------------------
     void ListofMonsters_Click(int index);

@@ -114,10 +114,17 @@ void RaceForm::buildWindow() {
     connect(AlignmentText, &QComboBox::activated, this, &RaceForm::AlignmentText_Click);
 
     makeStandardButtons(content);
+    BytesWindowButton = new BytesButton(this, [this] {
+        const RaceRecord* r = currentRace();
+        if (!r) return RecordBytes::none(QStringLiteral("The file holds no race."));
+        return readRecordBytes(dataFile(kRaceFile), RecordKind::Races, gameVersion(), std::size_t(r->RecordPosition),
+                               r->NameLength, [](Bytes& data) { return writeRaces(data, table()); });
+    }, content);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CloseButton);
     buttons->addWidget(SaveButton);
     buttons->addWidget(RevertButton);
+    buttons->addWidget(BytesWindowButton);
     root->addLayout(buttons);
     setContent(content);
 }
@@ -198,6 +205,7 @@ void RaceForm::ShowRace() {
         showValue(AlignmentText, r->AllowedAlignments, kUnknownAlignments);
     else
         chooseValue(AlignmentText, 0, -1, {});
+    if (BytesWindowButton) BytesWindowButton->refresh();
 }
 
 void RaceForm::AlignmentText_Click(int entry) {

@@ -70,6 +70,13 @@ const std::array<const char*, 2> SpellEditor::TypeNames = {"COMBAT", "NON-COMBAT
 SpellEditor::SpellEditor() : EditorWindow(QStringLiteral("SpellEditor"), QStringLiteral("Spell Editor")) {
     buildPages();
     bindBoxes();
+    RecordBytesView = addBytesPage(this, SpellTab, [this] {
+        const SpellRecord* r = currentSpell();
+        if (!r) return RecordBytes::none(QStringLiteral("Pick a spell to see its bytes."));
+        const GameVersion v = gameVersion();
+        return readRecordBytes(dataFile(kSpellFile), RecordKind::Spells, v, std::size_t(r->RecordPosition),
+                               r->NameLength, [v](Bytes& data) { return writeSpells(data, v.game, table()); });
+    });
     if (isGameI()) {
         // Tavrel I has no spell descriptions.
         const int page = SpellTab->indexOf(DescriptionText->parentWidget());
@@ -316,6 +323,7 @@ void SpellEditor::SpellList_Click(int index) {
     UsedBy->showRecord(std::size_t(index));
     setSaveEnabled(true);
     SetEditingEnabled(true);
+    RecordBytesView->refresh();
 }
 
 void SpellEditor::SetEditingEnabled(bool on) {

@@ -3,6 +3,7 @@
 // description from tdata31.tvl (shown, never edited). Names are not edited here.
 #pragma once
 
+#include "editors/bytes_view.h"
 #include "editors/editor_window.h"
 #include "editors/record_list_box.h"
 #include "editors/used_by_page.h"
@@ -31,6 +32,7 @@ public:
 
     RecordListBox* SpellList = nullptr;
     QTabWidget* SpellTab = nullptr;
+    BytesView* RecordBytesView = nullptr;  // the "Bytes" page
     QLineEdit* NameText = nullptr;
     QLineEdit* BaseText = nullptr;
     std::array<QLineEdit*, 2> Damage{};  // Damage(1) is [0]

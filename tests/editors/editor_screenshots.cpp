@@ -6,12 +6,14 @@
 // (a window with "-" and "+" steps to that record), and shoots every page of
 // its tab control (or the window once, when it has none), each shot the window
 // and a margin around it. With a TIP_CONTROL (an object name), each shot shows
-// that control's tool tip when it is on the page. Run it
+// that control's tool tip when it is on the page. On the Bytes page, and in
+// the Bytes window of a window without pages, a field is picked first. Run it
 // on a real display or under xvfb-run. The settings are kept in a temporary
 // folder, so the user's own are not touched.
 #include "app/main_form.h"
 #include "app/title_screen.h"
 #include "app/variables.h"
+#include "editors/bytes_view.h"
 #include "editors/record_list_box.h"
 #include "editors/record_stepper.h"
 
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -27,6 +30,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -89,6 +93,15 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", qPrintable(file), shot.save(file) ? "written" : "NOT written");
     };
 
+    // Picks a field of the record in a Bytes view, as a click on its bytes does.
+    auto pickAField = [](QWidget* in) {
+        for (auto* view : in->findChildren<tavrel::editors::BytesView*>()) {
+            const auto& fields = view->record().map.fields;
+            if (!fields.empty()) view->pickByte(fields[std::min<std::size_t>(3, fields.size() - 1)].offset);
+        }
+    };
+    QPointer<QWidget> bytesWindow;
+
     std::vector<std::function<void()>> steps = {
         [&] {
             frame.titleScreen()->Form_Activate();
@@ -119,7 +132,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 12; ++i) {
         steps.push_back([&] {
             if (!tabs) {
-                if (page++ == 0) shoot(QStringLiteral("picked"));
+                if (page == 0) shoot(QStringLiteral("picked"));
+                if (page++ == 0)
+                    if (auto* b = editor->findChild<tavrel::editors::BytesButton*>()) {
+                        b->click();
+                        bytesWindow = b->bytesWindow();
+                    }
                 return;
             }
             while (page < tabs->count() && !tabs->isTabVisible(page)) ++page;
@@ -127,7 +145,16 @@ int main(int argc, char** argv) {
             tabs->setCurrentIndex(page);
         });
         steps.push_back([&] {
-            if (tabs && page < tabs->count()) shoot(QStringLiteral("page%1-%2").arg(page).arg(tabs->tabText(page)));
+            if (tabs && page < tabs->count()) {
+                pickAField(tabs->widget(page));
+                QApplication::processEvents();
+                shoot(QStringLiteral("page%1-%2").arg(page).arg(tabs->tabText(page)));
+            } else if (!tabs && bytesWindow) {
+                pickAField(bytesWindow);
+                QApplication::processEvents();
+                shoot(QStringLiteral("bytes"));
+                bytesWindow = nullptr;
+            }
             ++page;
         });
     }

@@ -5,6 +5,7 @@
 //   tavrel-data apply --game 1|2 [--game2-version 0|1] DIR KIND EDITS.json|EDITS.csv [--csv]
 //   tavrel-data rename --game 1|2 [--game2-version 0|1] DIR monsters|items|spells INDEX NEWNAME
 //   tavrel-data refs --game 1|2 [--game2-version 0|1] [--json] DIR items|monsters|spells INDEX
+//   tavrel-data layout KIND --game 1|2 [--game2-version 0|1] [--name-length L] [--json]
 //
 // Exit status: 0 done; 1 a file could not be read or written; 2 bad input (the
 // problem on one line of stderr, nothing written); 3 apply or rename found the
@@ -15,6 +16,7 @@
 #include "check_diff.h"
 #include "kind.h"
 #include "refs.h"
+#include "layout_command.h"
 #include "rename.h"
 
 #include "formats/file_watch.h"
@@ -167,6 +169,7 @@ int runCommand(int argc, char** argv) {
     rename->add_option("NEWNAME", newName, "The new name")->required();
     const auto runCheckOrDiff = addCheckAndDiff(app);
     const auto runRefs = addRefs(app);
+    const auto runLayout = addLayoutCommand(app);
 
     try {
         app.parse(argc, argv);
@@ -181,6 +184,7 @@ int runCommand(int argc, char** argv) {
 
     if (const auto status = runCheckOrDiff()) return *status;
     if (const auto status = runRefs()) return *status;
+    if (const auto status = runLayout()) return *status;
     try {
         if (rename->parsed()) {
             runChecked([&] {
