@@ -5,6 +5,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+class QUndoStack;
+
 namespace tavrel::app {
 
 class ChildWindow : public QMdiSubWindow {
@@ -24,6 +26,10 @@ public:
     // The window that was active when this one opened; it becomes the active
     // window again when this one closes.
     void setOpener(QMdiSubWindow* opener) { opener_ = opener; }
+
+    // The steps of the window's edits, which the main frame's Edit menu undoes
+    // and redoes while the window is active; none by default.
+    virtual QUndoStack* undoStack() const { return nullptr; }
 
 signals:
     // The window is closing (it is deleted right after).

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cstdint>
@@ -65,6 +66,24 @@ EditorWindow::EditorWindow(const QString& className, const QString& caption) {
     setWindowTitle(caption);
     // The directory in use is that of the game version being edited.
     app::setDataDirectoryForEditor();
+    document_ = new EditorDocument(this);
+    connect(document_->undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
+        // The caption has no "[*]": only the state changes, never the caption.
+        setAttribute(Qt::WA_WindowModified, !clean);
+        if (ModifiedMarker) ModifiedMarker->setVisible(!clean);
+    });
+}
+
+QUndoStack* EditorWindow::undoStack() const { return document_->undoStack(); }
+
+void EditorWindow::makeModifiedMarker(QWidget* parent) {
+    ModifiedMarker = new QLabel(QStringLiteral("Unsaved changes"), parent);
+    ModifiedMarker->setObjectName(QStringLiteral("ModifiedMarker"));
+    // The label keeps its room while hidden, so the window keeps its size.
+    QSizePolicy policy = ModifiedMarker->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    ModifiedMarker->setSizePolicy(policy);
+    ModifiedMarker->setVisible(false);
 }
 
 QMdiArea* EditorWindow::frameArea() {
@@ -77,8 +96,15 @@ QMdiArea* EditorWindow::frameArea() {
 }
 
 bool EditorWindow::load(bool opening) {
+    if (!keysTaken_) {
+        // Every control is built by now.
+        document_->takeUndoKeys(this);
+        keysTaken_ = true;
+    }
     warnings_.clear();
     const bool ok = readFiles(opening);
+    // What was read is the clean state, whatever showing it changed.
+    document_->clear();
     showWarnings();
     return ok;
 }
@@ -108,6 +134,7 @@ void EditorWindow::makeStandardButtons(QWidget* parent, const StandardButtons& n
     connect(SaveButton, &QPushButton::clicked, this, &EditorWindow::SaveButton_Click);
     connect(RevertButton, &QPushButton::clicked, this, &EditorWindow::RevertButton_Click);
     setSaveEnabled(names.enabledAtStart);
+    makeModifiedMarker(parent);
 }
 
 void EditorWindow::makeCloseButton(QWidget* parent) {
@@ -119,6 +146,7 @@ tavrel::Status EditorWindow::writeFiles(ProgressScope&) { return Status::success
 
 QHBoxLayout* EditorWindow::standardButtonRow() const {
     auto* row = new QHBoxLayout;
+    if (ModifiedMarker) row->addWidget(ModifiedMarker);
     row->addWidget(SaveButton);
     row->addWidget(RevertButton);
     row->addWidget(CloseButton);
@@ -158,6 +186,7 @@ void EditorWindow::SaveButton_Click() {
     ProgressScope progress;
     const Status status = writeFiles(progress);
     if (status) {
+        document_->setClean();
         // Some windows confirm nothing after a save.
         if (const QString saved = savedMessage(); !saved.isEmpty()) message(saved);
     } else {
