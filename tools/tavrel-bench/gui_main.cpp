@@ -101,7 +101,7 @@ int undoFigures(app::MainForm& frame) {
     auto* e = frame.findChild<editors::CharacterEditor*>();
     if (!e) return 1;
     QApplication::processEvents();
-    const int slots = e->ListofCharacters->count();
+    const int slotCount = e->ListofCharacters->count();
     emit e->ListofCharacters->picked(e->ListofCharacters->recordAt(0));
     QUndoStack* stack = e->undoStack();
     editors::EditorDocument* document = e->document();
@@ -146,7 +146,7 @@ int undoFigures(app::MainForm& frame) {
     }
     std::printf("\"Un-delete all characters\" over %d slots: the step keeps %.1f KiB; undo %.3f ms, redo %.3f ms "
                 "(medians of 20)\n",
-                slots, double(kept) / 1024.0, median(undoAll), median(redoAll));
+                slotCount, double(kept) / 1024.0, median(undoAll), median(redoAll));
     return 0;
 }
 
