@@ -385,7 +385,9 @@ TEST_F(CharacterEditorTest, RenamingADeletedSlotAsksFirst) {
         [&] {
             QTest::keyClick(e->NameText, Qt::Key_S, Qt::AltModifier);
             // The access key clicks the button a moment later.
-            QTest::qWaitFor([&] { return readBytes(gameFile("tdata4.tvl"))[at(1, 4) - 1] == 'u'; }, 3000);
+            // The file is read again below; a wait that runs out is seen there.
+            static_cast<void>(
+                QTest::qWaitFor([&] { return readBytes(gameFile("tdata4.tvl"))[at(1, 4) - 1] == 'u'; }, 3000));
         },
         QMessageBox::Yes);
     EXPECT_EQ(saved, (QStringList{kQuestion, kSaved}));

@@ -460,7 +460,9 @@ TEST_F(ItemEditorTest, TavrelIHasOnlySixSpecialsAndNoDescriptions) {
         SCOPED_TRACE(i + 1);
         EXPECT_EQ(e->SpecialText[i]->isEnabled(), i < 6);
         EXPECT_EQ(e->SpecialLabel[i]->isEnabled(), i < 6);
-        if (i >= 6) EXPECT_TRUE(e->SpecialText[i]->text().isEmpty());
+        if (i >= 6) {
+            EXPECT_TRUE(e->SpecialText[i]->text().isEmpty());
+        }
     }
     EXPECT_EQ(e->DescriptionLabel->toPlainText(), "Tavrel I doesn't support this!");
 

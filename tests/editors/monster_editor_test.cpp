@@ -169,7 +169,9 @@ TEST_F(MonsterEditorTest, BoxesClampAndStoreByTheirTable) {
             EXPECT_EQ(box->text(), "1");
         }
         box->clearFocus();
-        if (*c.shown) EXPECT_EQ(box->text(), c.shown);
+        if (*c.shown) {
+            EXPECT_EQ(box->text(), c.shown);
+        }
     }
     // The Tavrel I flag boxes take one character.
     auto* flag = e->findChild<QLineEdit*>(QStringLiteral("SpecialText(1)"));

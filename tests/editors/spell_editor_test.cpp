@@ -223,7 +223,9 @@ TEST_F(SpellEditorTest, BoxesClampAndStoreByTheirTable) {
         else
             typeAndLeave(box, QString::fromLatin1(c.typed));
         EXPECT_EQ(box->text(), c.shown);
-        if (c.field) EXPECT_EQ(spell(3).*(c.field), c.stored);
+        if (c.field) {
+            EXPECT_EQ(spell(3).*(c.field), c.stored);
+        }
     }
     EXPECT_EQ(spell(3).RequiredStats[2], 50);
     EXPECT_EQ(spell(3).Damage[0], 12);
