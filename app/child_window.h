@@ -5,6 +5,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+class QUndoStack;
+
 namespace tavrel::app {
 
 class ChildWindow : public QMdiSubWindow {
@@ -30,6 +32,10 @@ public:
     // ("OptionsForm" -> "options-form.html"); empty for the contents.
     virtual QString helpPage() const;
     static QString helpPageFor(const QString& className);
+
+    // The steps of the window's edits, which the main frame's Edit menu undoes
+    // and redoes while the window is active; none by default.
+    virtual QUndoStack* undoStack() const { return nullptr; }
 
 signals:
     // The window is closing (it is deleted right after).

@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include "app/app_settings.h"
+#include "app/child_window.h"
 #include "app/messages.h"
 #include "app/pictures.h"
 #include "app/title_screen.h"
@@ -13,7 +14,10 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QApplication>
+#include <QMenuBar>
 #include <QScreen>
+#include <QUndoGroup>
+#include <QUndoStack>
 
 namespace tavrel::app {
 
@@ -32,6 +36,27 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     area_->setObjectName(QStringLiteral("MdiArea"));
     area_->setBackground(QBrush(backgroundTile()));
     setCentralWidget(area_);
+
+    // The Edit menu works on the stack of the window that is active. Its title
+    // has no access key: the windows' own controls keep theirs.
+    undoGroup_ = new QUndoGroup(this);
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    undo_ = undoGroup_->createUndoAction(this);  // "Undo", or "Undo " and the step's name
+    undo_->setObjectName(QStringLiteral("UndoAction"));
+    undo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    redo_ = undoGroup_->createRedoAction(this);
+    redo_->setObjectName(QStringLiteral("RedoAction"));
+    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    edit->addAction(undo_);
+    edit->addAction(redo_);
+    connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (!w) return;  // no window is active while the frame itself is not; the last one stays
+        auto* child = qobject_cast<ChildWindow*>(w);
+        QUndoStack* stack = child ? child->undoStack() : nullptr;
+        if (stack && !undoGroup_->stacks().contains(stack)) undoGroup_->addStack(stack);
+        undoGroup_->setActiveStack(stack);
+    });
 
     Variables& v = variables();
     AppSettings::readAtStartUp(v, QDir::currentPath());

@@ -6,7 +6,9 @@
 
 #include <functional>
 
+class QAction;
 class QMdiArea;
+class QUndoGroup;
 
 namespace tavrel::app {
 
@@ -21,6 +23,10 @@ public:
 
     QMdiArea* mdiArea() const { return area_; }
     TitleScreen* titleScreen() const { return title_; }
+    // The Edit menu's items: they undo and redo the steps of the active window
+    // and name the step ("Undo Hit Points of Goblin").
+    QAction* undoAction() const { return undo_; }
+    QAction* redoAction() const { return redo_; }
 
     // The title screen's Exit: removes the help index, writes every setting but
     // "Tavrel 2 Version" and ends the program at once.
@@ -41,6 +47,9 @@ private:
     void end(bool withGameIIVersion);
 
     QMdiArea* area_ = nullptr;
+    QUndoGroup* undoGroup_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
     TitleScreen* title_ = nullptr;
     bool ended_ = false;
     std::function<void()> endProgram_;

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cstdint>
@@ -66,6 +67,24 @@ EditorWindow::EditorWindow(const QString& className, const QString& caption) {
     setWindowTitle(caption);
     // The directory in use is that of the game version being edited.
     app::setDataDirectoryForEditor();
+    document_ = new EditorDocument(this);
+    connect(document_->undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
+        // The caption has no "[*]": only the state changes, never the caption.
+        setAttribute(Qt::WA_WindowModified, !clean);
+        if (ModifiedMarker) ModifiedMarker->setVisible(!clean);
+    });
+}
+
+QUndoStack* EditorWindow::undoStack() const { return document_->undoStack(); }
+
+void EditorWindow::makeModifiedMarker(QWidget* parent) {
+    ModifiedMarker = new QLabel(QStringLiteral("Unsaved changes"), parent);
+    ModifiedMarker->setObjectName(QStringLiteral("ModifiedMarker"));
+    // The label keeps its room while hidden, so the window keeps its size.
+    QSizePolicy policy = ModifiedMarker->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    ModifiedMarker->setSizePolicy(policy);
+    ModifiedMarker->setVisible(false);
 }
 
 QMdiArea* EditorWindow::frameArea() {
@@ -82,12 +101,19 @@ void EditorWindow::keepControlsInReach() {
 }
 
 bool EditorWindow::load(bool opening) {
+    if (!keysTaken_) {
+        // Every control is built by now.
+        document_->takeUndoKeys(this);
+        keysTaken_ = true;
+    }
     warnings_.clear();
     bool ok = false;
     {
         RememberReads reads(filesAsRead_);
         ok = readFiles(opening);
     }
+    // What was read is the clean state, whatever showing it changed.
+    document_->clear();
     showWarnings();
     return ok;
 }
@@ -117,6 +143,7 @@ void EditorWindow::makeStandardButtons(QWidget* parent, const StandardButtons& n
     connect(SaveButton, &QPushButton::clicked, this, &EditorWindow::SaveButton_Click);
     connect(RevertButton, &QPushButton::clicked, this, &EditorWindow::RevertButton_Click);
     setSaveEnabled(names.enabledAtStart);
+    makeModifiedMarker(parent);
 }
 
 void EditorWindow::makeCloseButton(QWidget* parent) {
@@ -128,6 +155,7 @@ tavrel::Status EditorWindow::writeFiles(ProgressScope&) { return Status::success
 
 QHBoxLayout* EditorWindow::standardButtonRow() const {
     auto* row = new QHBoxLayout;
+    if (ModifiedMarker) row->addWidget(ModifiedMarker);
     row->addWidget(SaveButton);
     row->addWidget(RevertButton);
     row->addWidget(CloseButton);
@@ -168,6 +196,7 @@ void EditorWindow::SaveButton_Click() {
     const std::optional<Status> written = writeChecked([this](ProgressScope& progress) { return writeFiles(progress); });
     if (!written) return;
     if (const Status& status = *written; status) {
+        document_->setClean();
         // Some windows confirm nothing after a save.
         if (const QString saved = savedMessage(); !saved.isEmpty()) message(saved);
     } else {

@@ -41,6 +41,7 @@
 
 #include "app/child_window.h"
 #include "app/launcher.h"
+#include "editors/editor_document.h"
 #include "editors/record_list_box.h"
 #include "formats/file_watch.h"
 #include "formats/files.h"
@@ -127,6 +128,13 @@ public:
     QPushButton* SaveButton = nullptr;
     QPushButton* CloseButton = nullptr;
     QPushButton* RevertButton = nullptr;
+    // "Unsaved changes", shown beside the buttons while the table differs from
+    // what was read or last saved (the window is then modified).
+    QLabel* ModifiedMarker = nullptr;
+
+    // The window's editing model: every change of its table is a step on its stack.
+    EditorDocument* document() const { return document_; }
+    QUndoStack* undoStack() const override;
 
     // The main frame's window area, where the progress window and messages go.
     static QMdiArea* frameArea();
@@ -191,6 +199,23 @@ protected:
     // written by the user's choice (no confirmation follows then). A window with
     // a save of its own writes through this too.
     std::optional<tavrel::Status> writeChecked(const std::function<tavrel::Status(ProgressScope&)>& write);
+    // The numeric field rule on a box of the window, its commits made undo steps
+    // named `field` (by default the box's label in words).
+    fields::NumericField* bindNumeric(QLineEdit* box, fields::NumericFieldRule rule, const QString& field = {}) {
+        return document_->bindNumeric(box, std::move(rule), field);
+    }
+    // Runs a change of the record shown, made by `control`, as one step named
+    // after the field (see EditorDocument::edit).
+    bool edit(const QString& field, const QObject* control, const std::function<void()>& change) {
+        return document_->edit(field, control, change);
+    }
+    // Runs an action as one step named by its caption.
+    bool action(const QString& caption, const std::function<void()>& change) {
+        return document_->action(caption, change);
+    }
+    bool action(const QString& caption, Watches watched, const std::function<void()>& change) {
+        return document_->action(caption, std::move(watched), change);
+    }
 
     // --- files -----------------------------------------------------------------------
     static tavrel::GameVersion gameVersion();
@@ -223,7 +248,11 @@ private:
     ChangedAnswer askAboutChangedFiles(const std::vector<std::filesystem::path>& files);
 
     std::vector<std::string> warnings_;
+    void makeModifiedMarker(QWidget* parent);
+
     tavrel::FilesAsRead filesAsRead_;  // what the last read (or save) found in each file
+    EditorDocument* document_ = nullptr;
+    bool keysTaken_ = false;
 };
 
 }  // namespace tavrel::editors

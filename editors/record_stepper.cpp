@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace tavrel::editors {
 
 RecordStepper::RecordStepper(const QString& caption, QWidget* parent) : QWidget(parent) {
@@ -42,6 +44,13 @@ void RecordStepper::reset(int count) {
     current_ = count_ > 0 ? 1 : 0;
     MinusButton->setEnabled(false);
     PlusButton->setEnabled(count_ > 1);
+}
+
+void RecordStepper::setCurrent(int current) {
+    if (count_ == 0) return;
+    current_ = std::clamp(current, 1, count_);
+    MinusButton->setEnabled(current_ > 1);
+    PlusButton->setEnabled(current_ < count_);
 }
 
 void RecordStepper::PlusButton_Click() {

@@ -21,6 +21,9 @@ public:
     // Starts again at record 1 of `count` (0: no record, both buttons disabled).
     void reset(int count);
     int current() const { return current_; }
+    // Goes to record `current` (kept between 1 and the count) without a click:
+    // nothing is emitted.
+    void setCurrent(int current);
     int count() const { return count_; }
 
     QPushButton* MinusButton = nullptr;

@@ -89,6 +89,17 @@ NumericFieldRule& NumericFieldRule::afterRestore(std::function<void()> step) {
     return *this;
 }
 
+NumericFieldRule& NumericFieldRule::commitScope(std::function<void(const std::function<void()>&)> scope) {
+    scope_ = std::move(scope);
+    return *this;
+}
+
+NumericFieldRule& NumericFieldRule::wrapTargets(const std::function<Target(Target)>& wrap) {
+    target_ = wrap(std::move(target_));
+    if (mirror_) mirror_ = wrap(std::move(*mirror_));
+    return *this;
+}
+
 bool NumericFieldRule::versionKnown() const {
     if (!version_) return true;
     const int v = version_();
@@ -161,6 +172,13 @@ FieldOutcome NumericFieldRule::handle(FieldEvent event, std::string_view text, c
 }
 
 FieldOutcome NumericFieldRule::commit(FieldEvent path, std::string_view text, const TextWriter& write) const {
+    if (!scope_) return commitInScope(path, text, write);
+    FieldOutcome out;
+    scope_([&] { out = commitInScope(path, text, write); });
+    return out;
+}
+
+FieldOutcome NumericFieldRule::commitInScope(FieldEvent path, std::string_view text, const TextWriter& write) const {
     FieldOutcome out;
     out.text = std::string(text);
     auto finish = [&]() -> FieldOutcome& {

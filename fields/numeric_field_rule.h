@@ -172,6 +172,13 @@ public:
     NumericFieldRule& offset(std::int64_t shown);
     NumericFieldRule& afterStore(std::function<void()> step);
     NumericFieldRule& afterRestore(std::function<void()> step);
+    // Runs every commit (its stores, its after-store step, an inactive box's
+    // step) inside `scope`, which calls the function it is given exactly once:
+    // an editor makes one undo step of all a commit changes.
+    NumericFieldRule& commitScope(std::function<void(const std::function<void()>&)> scope);
+    // Replaces the target (and a mirrored pair's other target) by wrap(target):
+    // an editor watches each store of the box.
+    NumericFieldRule& wrapTargets(const std::function<Target(Target)>& wrap);
 
     // --- the box's current parameters ------------------------------------------------
     Width width() const { return target_.width; }
@@ -203,6 +210,7 @@ public:
 private:
     bool versionKnown() const;
     FieldOutcome commit(FieldEvent path, std::string_view text, const TextWriter& write) const;
+    FieldOutcome commitInScope(FieldEvent path, std::string_view text, const TextWriter& write) const;
     static std::string textOf(const Target& t, std::int64_t add);
 
     Target target_;
@@ -218,6 +226,7 @@ private:
     std::int64_t offset_ = 0;
     std::function<void()> afterStore_;
     std::function<void()> afterRestore_;
+    std::function<void(const std::function<void()>&)> scope_;
 };
 
 }  // namespace tavrel::fields

@@ -31,6 +31,8 @@ struct ItemSlot {
     std::int16_t Alignment = 0;
     std::int16_t Charges = 0;
     std::int16_t Equipped = 0;
+
+    bool operator==(const ItemSlot&) const = default;
 };
 
 struct GuildSlot {
@@ -38,6 +40,8 @@ struct GuildSlot {
     Money64 GuildExperience;
     std::int16_t QuestA = 0;
     std::int16_t QuestB = 0;
+
+    bool operator==(const GuildSlot&) const = default;
 };
 
 struct CompanionSlot {
@@ -49,6 +53,8 @@ struct CompanionSlot {
     std::int16_t AttackScore = 0;
     std::int16_t DefenceScore = 0;
     std::int16_t CompanionValue = 0;
+
+    bool operator==(const CompanionSlot&) const = default;
 };
 
 struct CharacterRecord {
@@ -74,6 +80,8 @@ struct CharacterRecord {
     std::array<CompanionSlot, 4> CompanionSlots{};
     std::array<std::int16_t, 11> Resistances{};
     std::int16_t Dead = 0;
+
+    bool operator==(const CharacterRecord&) const = default;
 };
 
 // One character slot; offsets from the slot's first byte. Everything between the

@@ -26,6 +26,8 @@ struct ConfinementEntry {
     std::int16_t NeutralCount = 0;
     std::int16_t EvilCount = 0;
     // Bytes 10..15 are left as they are.
+
+    bool operator==(const ConfinementEntry&) const = default;
 };
 
 template <class IO>

@@ -51,6 +51,8 @@ struct NameEntry {
     std::int16_t DescriptionNumber = -1;  // Tavrel I: always -1
     Bytes TailBytes;  // Tavrel II: after DescriptionNumber; Tavrel I: the padding as read
     std::string ReadName;  // the name as read: an unchanged record is written back byte for byte
+
+    bool operator==(const NameEntry&) const = default;
 };
 
 inline constexpr std::size_t kNameTableSize = 1000;

@@ -28,6 +28,8 @@ struct DescriptionEntry {
     std::int32_t Position = 0;  // the block's position as the index gave it
     std::int16_t Length = 0;    // number of characters of Text
     std::string Text;           // raw 8-bit bytes
+
+    bool operator==(const DescriptionEntry&) const = default;
 };
 
 inline constexpr std::size_t kDescriptionTableSize = 1000;

@@ -35,6 +35,8 @@ struct RaceRecord {
     std::int16_t Extra1 = 0;
     float ExpFactor = 0;
     std::int16_t BonusPoints = 0;
+
+    bool operator==(const RaceRecord&) const = default;
 };
 
 struct GuildRecord {
@@ -47,6 +49,8 @@ struct GuildRecord {
     std::array<std::int16_t, 6> RequiredStats{};
     std::array<float, 6> AbilityRates{};
     std::int32_t Extra2 = 0;  // four bytes kept as they are
+
+    bool operator==(const GuildRecord&) const = default;
 };
 
 inline constexpr std::size_t kGuildRaceTableSize = 20;

@@ -67,6 +67,8 @@ struct ItemRecord {
     // The two words as read; Specials (Tavrel I) and AllowedGuilds come from them.
     std::int16_t SpecialFlags = 0;
     std::int16_t GuildFlags = 0;
+
+    bool operator==(const ItemRecord&) const = default;
 };
 
 // A record from its NameLength (in Tavrel II two bytes after NameLengthCopy). The

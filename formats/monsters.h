@@ -66,6 +66,8 @@ struct MonsterRecord {
     std::int16_t SpecialFlags = 0;
     std::int16_t AbilityFlags = 0;
     std::int32_t SpellFlags = 0;
+
+    bool operator==(const MonsterRecord&) const = default;
 };
 
 // A record from its NameLength (Tavrel I) or from its NameLength, two bytes after

@@ -43,7 +43,12 @@ void spreadFlags(std::uint32_t bits, T* out, std::size_t count) {
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4)
         std::memcpy(out + i, detail::kNibbleFlags<T>[(bits >> i) & 15u].data(), 4 * sizeof(T));
-    for (; i < count; ++i) out[i] = static_cast<T>((bits >> i) & 1u);
+    // At most three flags remain; written out, so that no loop runs past the
+    // count in the compiler's view.
+    const std::size_t rest = count - i;
+    if (rest > 0) out[i] = static_cast<T>((bits >> i) & 1u);
+    if (rest > 1) out[i + 1] = static_cast<T>((bits >> (i + 1)) & 1u);
+    if (rest > 2) out[i + 2] = static_cast<T>((bits >> (i + 2)) & 1u);
 }
 
 // The warning for a record the end of the file cuts short.

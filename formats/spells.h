@@ -39,6 +39,8 @@ struct SpellRecord {
     std::int16_t DescriptionNumber = 0;  // Tavrel II only; 0 in Tavrel I
     std::array<std::int16_t, 26> Extra{};  // 1..24 and 26 Tavrel II only, 25 both
     std::array<std::int16_t, 2> Damage{};
+
+    bool operator==(const SpellRecord&) const = default;
 };
 
 inline constexpr std::size_t kSpellTableSize = 1000;

@@ -27,6 +27,8 @@ struct StoreEntry {
     std::int16_t NeutralCount = 0;
     std::int16_t EvilCount = 0;
     // Bytes 12..15 are left as they are.
+
+    bool operator==(const StoreEntry&) const = default;
 };
 
 template <class IO>

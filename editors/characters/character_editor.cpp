@@ -145,6 +145,60 @@ CharacterEditor::CharacterEditor()
     // Levels are changed only by users who allowed it in the options.
     for (QLineEdit* box : LevelText) box->setReadOnly(!app::variables().LevelEdit);
     SetCharacterFieldsEnabled(false);
+    makeDocumentView();
+}
+
+void CharacterEditor::makeDocumentView() {
+    EditorDocument::View view;
+    view.place = [this] { return EditPlace{SelectedCharacter, CurrentItemSlot}; };
+    view.select = [this](const EditPlace& p) {
+        SelectedCharacter = p.record;
+        CurrentItemSlot = std::clamp(p.detail, 1, kSlots);
+    };
+    view.show = [this](const EditPlace& p) {
+        if (p.record < 1) return;
+        refreshRoster();
+        ListofCharacters->setCurrentRow(ListofCharacters->rowOf(p.record));
+        setSaveEnabled(true);
+        SetCharacterFieldsEnabled(true);
+        ShowCharacter();
+        // The possession of the step, not the first.
+        CurrentItemSlot = std::clamp(p.detail, 1, kSlots);
+        NumberLabel->setText(QString::number(CurrentItemSlot));
+        ItemMinus->setEnabled(CurrentItemSlot > 1);
+        ItemPlus->setEnabled(CurrentItemSlot < kSlots);
+        ShowItemSlot();
+    };
+    view.name = [](const EditPlace& p) {
+        CharacterFile& t = table();
+        if (p.record < 1 || std::size_t(p.record) > t.records.size()) return QString();
+        return nameText(t.at(std::size_t(p.record)).Name);
+    };
+    view.current = [this] {
+        CharacterRecord* c = currentCharacter();
+        return c ? watches(watchValue(*c)) : Watches{};
+    };
+    document()->setView(std::move(view));
+    // Ctrl+Z in the name box first puts back the name of the record.
+    document()->trackBox(
+        NameText,
+        [this] {
+            const CharacterRecord* c = currentCharacter();
+            return c && !NameText->isReadOnly() && NameText->text() != nameText(c->Name);
+        },
+        [this] {
+            if (const CharacterRecord* c = currentCharacter()) NameText->setText(nameText(c->Name));
+        });
+}
+
+void CharacterEditor::refreshRoster() {
+    CharacterFile& t = table();
+    for (int row = 0; row < ListofCharacters->count(); ++row) {
+        const int n = ListofCharacters->recordAt(row);
+        if (n < 1 || std::size_t(n) > t.records.size()) continue;
+        const QString text = fields::fromGameText(characterRosterText(t.at(std::size_t(n))));
+        if (ListofCharacters->item(row)->text() != text) ListofCharacters->item(row)->setText(text);
+    }
 }
 
 void CharacterEditor::buildPages() {
@@ -475,9 +529,10 @@ void CharacterEditor::bindBoxes() {
     // One value in two boxes: every commit makes the hit points and their maximum equal.
     const fields::Target hits = character(&CharacterRecord::HitPoints);
     const fields::Target maxHits = character(&CharacterRecord::MaxHitPoints);
-    bindNumeric(HitsText[0], NumericFieldRule(hits).mirrored(maxHits).bounds(1, 999).maxLength(3))
+    const QString hitWords = QStringLiteral("Hit Points");
+    bindNumeric(HitsText[0], NumericFieldRule(hits).mirrored(maxHits).bounds(1, 999).maxLength(3), hitWords)
         ->mirrorBox(HitsText[1]);
-    bindNumeric(HitsText[1], NumericFieldRule(maxHits).mirrored(hits).bounds(1, 999).maxLength(3))
+    bindNumeric(HitsText[1], NumericFieldRule(maxHits).mirrored(hits).bounds(1, 999).maxLength(3), hitWords)
         ->mirrorBox(HitsText[0]);
     bindNumeric(AText, NumericFieldRule(character(&CharacterRecord::AttackScore)).bounds(-30000, 30000).extras("-").maxLength(6));
     bindNumeric(DText, NumericFieldRule(character(&CharacterRecord::DefenceScore)).bounds(-30000, 30000).extras("-").maxLength(6));
@@ -791,18 +846,23 @@ void CharacterEditor::pickItem(int entry, bool scrolled) {
     ItemSlot* s = currentSlot();
     ItemTable& it = items();
     if (!c || !s || entry < 0 || isUnknownEntry(NameofItem, entry) || std::size_t(entry) >= it.records.size()) return;
+    edit(QStringLiteral("Possession %1").arg(CurrentItemSlot), NameofItem, [&] { storeItem(*c, *s, entry, scrolled); });
+    ShowItemSlot();
+}
+
+void CharacterEditor::storeItem(const CharacterRecord& c, ItemSlot& s, int entry, bool scrolled) {
+    ItemTable& it = items();
     if (entry == 0) {
-        s->ItemIndex = 0;
-        s->ItemNumber = -1;
-        s->Charges = 0;
+        s.ItemIndex = 0;
+        s.ItemNumber = -1;
+        s.Charges = 0;
     } else {
         const ItemRecord& item = it.at(std::size_t(entry) + 1);
-        s->ItemIndex = static_cast<std::int16_t>(entry);
-        s->ItemNumber = item.ItemNumber;
-        if (scrolled || s->Charges > item.SpellQuantity) s->Charges = item.SpellQuantity;
-        s->Alignment = static_cast<std::int16_t>(c->Alignment + 1);
+        s.ItemIndex = static_cast<std::int16_t>(entry);
+        s.ItemNumber = item.ItemNumber;
+        if (scrolled || s.Charges > item.SpellQuantity) s.Charges = item.SpellQuantity;
+        s.Alignment = static_cast<std::int16_t>(c.Alignment + 1);
     }
-    ShowItemSlot();
 }
 
 void CharacterEditor::NameofItem_Click(int entry) { pickItem(entry, false); }
@@ -813,7 +873,9 @@ void CharacterEditor::NameofItem_Scroll() {
 }
 
 void CharacterEditor::ItemAlignment_Click(int entry) {
-    if (ItemSlot* s = currentSlot(); s && entry >= 0) s->Alignment = static_cast<std::int16_t>(entry);
+    if (ItemSlot* s = currentSlot(); s && entry >= 0)
+        edit(QStringLiteral("Possession %1 Alignment").arg(CurrentItemSlot), ItemAlignment,
+             [&] { s->Alignment = static_cast<std::int16_t>(entry); });
 }
 
 // --- experience ----------------------------------------------------------------------------
@@ -821,10 +883,13 @@ void CharacterEditor::ItemAlignment_Click(int entry) {
 void CharacterEditor::CurGuild_Click(int entry) {
     CharacterRecord* c = currentCharacter();
     if (!c || entry < 0 || entry >= 12) return;
-    // The guild left keeps its experience; the one chosen gives its own.
-    if (c->CurrentGuild >= 0 && c->CurrentGuild < 12) c->GuildSlots[std::size_t(c->CurrentGuild)].GuildExperience = c->Experience;
-    c->CurrentGuild = static_cast<std::int16_t>(entry);
-    c->Experience = c->GuildSlots[std::size_t(entry)].GuildExperience;
+    edit(QStringLiteral("Current Guild"), CurGuild, [&] {
+        // The guild left keeps its experience; the one chosen gives its own.
+        if (c->CurrentGuild >= 0 && c->CurrentGuild < 12)
+            c->GuildSlots[std::size_t(c->CurrentGuild)].GuildExperience = c->Experience;
+        c->CurrentGuild = static_cast<std::int16_t>(entry);
+        c->Experience = c->GuildSlots[std::size_t(entry)].GuildExperience;
+    });
     ShowCharacter();
 }
 
@@ -836,13 +901,15 @@ void CharacterEditor::pickCompanion(int k, int entry) {
     MonsterTable& mt = monsters();
     if (!c || entry < 0 || isUnknownEntry(list, entry) || std::size_t(entry) >= mt.records.size()) return;
     CompanionSlot& s = c->CompanionSlots[std::size_t(k - 1)];
-    if (entry >= 1) {
-        s.MonsterIndex = static_cast<std::int16_t>(entry);
-        s.MonsterNumber = mt.at(std::size_t(entry) + 1).MonsterNumber;
-        s.CompanionValue = 100;
-    } else {
-        s.MonsterIndex = -1;
-    }
+    edit(QStringLiteral("Companion %1").arg(k), list, [&] {
+        if (entry >= 1) {
+            s.MonsterIndex = static_cast<std::int16_t>(entry);
+            s.MonsterNumber = mt.at(std::size_t(entry) + 1).MonsterNumber;
+            s.CompanionValue = 100;
+        } else {
+            s.MonsterIndex = -1;
+        }
+    });
     ShowCharacter();
 }
 
@@ -857,6 +924,11 @@ void CharacterEditor::ResetComp_Click(int k) {
         choose(list, s.MonsterIndex);
     const int e = list->currentIndex();
     MonsterTable& mt = monsters();
+    action(ResetComp[std::size_t(k - 1)]->text(), [&] { resetCompanion(s, list, e, mt); });
+    ShowCharacter();
+}
+
+void CharacterEditor::resetCompanion(CompanionSlot& s, const QComboBox* list, int e, MonsterTable& mt) {
     if (isUnknownEntry(list, e)) {
         // No monster of the list to take the values from: the companion stays as it is.
     } else if (e >= 1 && std::size_t(e) < mt.records.size()) {
@@ -871,7 +943,6 @@ void CharacterEditor::ResetComp_Click(int k) {
     } else {
         s.MonsterIndex = -1;
     }
-    ShowCharacter();
 }
 
 // --- the name lists' keys and leaving ---------------------------------------------------------
@@ -948,21 +1019,24 @@ bool CharacterEditor::eventFilter(QObject* watched, QEvent* event) {
 // --- the general page -------------------------------------------------------------------------
 
 void CharacterEditor::RaceText_Click(int entry) {
-    if (CharacterRecord* c = currentCharacter(); c && entry >= 0) c->Race = static_cast<std::int16_t>(entry);
+    if (CharacterRecord* c = currentCharacter(); c && entry >= 0)
+        edit(QStringLiteral("Race"), RaceText, [&] { c->Race = static_cast<std::int16_t>(entry); });
 }
 
 void CharacterEditor::AlignmentText_Click(int entry) {
-    if (CharacterRecord* c = currentCharacter(); c && entry >= 0) c->Alignment = static_cast<std::int16_t>(entry);
+    if (CharacterRecord* c = currentCharacter(); c && entry >= 0)
+        edit(QStringLiteral("Alignment"), AlignmentText, [&] { c->Alignment = static_cast<std::int16_t>(entry); });
 }
 
 void CharacterEditor::SexText_Click(int entry) {
-    if (CharacterRecord* c = currentCharacter(); c && entry >= 0) c->Sex = static_cast<std::int16_t>(entry);
+    if (CharacterRecord* c = currentCharacter(); c && entry >= 0)
+        edit(QStringLiteral("Sex"), SexText, [&] { c->Sex = static_cast<std::int16_t>(entry); });
 }
 
 void CharacterEditor::PictureNumber_Change(int value) {
     CharacterRecord* c = currentCharacter();
     if (!c || isGameI()) return;
-    c->Picture = static_cast<std::int16_t>(value);
+    edit(QStringLiteral("Picture"), PictureNumber, [&] { c->Picture = static_cast<std::int16_t>(value); });
     ShowCharacter();
 }
 
@@ -986,7 +1060,7 @@ void CharacterEditor::NameText_Commit(bool enter) {
     }
     std::string name = bytes->substr(0, kCharacterNameWidth);
     name.resize(kCharacterNameWidth, ' ');
-    c->Name = name;
+    edit(QStringLiteral("Name"), NameText, [&] { c->Name = name; });
 }
 
 // --- actions on whole characters ---------------------------------------------------------------
@@ -994,18 +1068,19 @@ void CharacterEditor::NameText_Commit(bool enter) {
 void CharacterEditor::Undelete_Click() {
     setSaveEnabled(true);
     CharacterFile& t = table();
-    t.CharacterCount = static_cast<std::int16_t>(std::min<std::size_t>(t.SlotCount, INT16_MAX));
-    ListofCharacters->clear();
-    int counter = 1;
-    for (std::size_t n = 1; n <= t.records.size(); ++n) {
-        CharacterRecord& c = t.at(n);
-        if (c.Name == kBlankName) {
+    action(Undelete->text(), watches(watchValue(t.CharacterCount), watchRecords(t.records)), [&] {
+        t.CharacterCount = static_cast<std::int16_t>(std::min<std::size_t>(t.SlotCount, INT16_MAX));
+        int counter = 1;
+        for (CharacterRecord& c : t.records) {
+            if (c.Name != kBlankName) continue;
             std::string name = "Undeleted Character " + std::to_string(counter++);
             name.resize(kCharacterNameWidth, ' ');
             c.Name = name;
         }
-        ListofCharacters->addRecord(fields::fromGameText(characterRosterText(c)), int(n));
-    }
+    });
+    ListofCharacters->clear();
+    for (std::size_t n = 1; n <= t.records.size(); ++n)
+        ListofCharacters->addRecord(fields::fromGameText(characterRosterText(t.at(n))), int(n));
     if (CharacterRecord* c = currentCharacter()) {
         // The character shown keeps its place in the roster and shows its new name,
         // so leaving the name box cannot blank it again.
@@ -1016,21 +1091,23 @@ void CharacterEditor::Undelete_Click() {
 
 void CharacterEditor::ResurrectButton_Click() {
     if (CharacterRecord* c = currentCharacter()) {
-        c->Dead = 0;
+        action(ResurrectButton->text(), [&] { c->Dead = 0; });
         ShowCharacter();
     }
 }
 
 void CharacterEditor::ReturnButton_Click() {
     if (CharacterRecord* c = currentCharacter()) {
-        c->DungeonLevel = 0;
+        action(ReturnButton->text(), [&] { c->DungeonLevel = 0; });
         ShowCharacter();
     }
 }
 
 void CharacterEditor::QuestButton_Click() {
     if (CharacterRecord* c = currentCharacter()) {
-        for (GuildSlot& g : c->GuildSlots) g.QuestA = g.QuestB = 0;
+        action(QuestButton->text(), [&] {
+            for (GuildSlot& g : c->GuildSlots) g.QuestA = g.QuestB = 0;
+        });
         ShowCharacter();
     }
 }
@@ -1038,10 +1115,8 @@ void CharacterEditor::QuestButton_Click() {
 void CharacterEditor::SetAll_Click() {
     CharacterRecord* c = currentCharacter();
     if (!c) return;
-    for (int r = 0; r < 11; ++r) {
-        ResText[r]->setText(QStringLiteral("100"));
-        c->Resistances[std::size_t(r)] = 100;
-    }
+    action(SetAll->text(), [&] { c->Resistances.fill(100); });
+    for (QLineEdit* box : ResText) box->setText(QStringLiteral("100"));
 }
 
 void registerCharacterEditor(std::vector<app::EditorLaunch>& launches) {

@@ -8,6 +8,7 @@
 #include "editors/editor_window.h"
 #include "editors/record_list_box.h"
 #include "formats/characters.h"
+#include "formats/monsters.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -125,6 +126,11 @@ private:
     // The item pick rule for entry e of NameofItem; `scrolled` gives the slot the
     // item's full charges.
     void pickItem(int entry, bool scrolled);
+    void storeItem(const tavrel::CharacterRecord& c, tavrel::ItemSlot& s, int entry, bool scrolled);
+    void resetCompanion(tavrel::CompanionSlot& s, const QComboBox* list, int entry, tavrel::MonsterTable& mt);
+    void makeDocumentView();
+    // Gives every roster entry its record's text again (after an undo of a rename).
+    void refreshRoster();
     void pickCompanion(int k, int entry);
     // The spell quantity of the item chosen in NameofItem (1000 when none is known).
     int chosenItemQuantity() const;

@@ -84,7 +84,8 @@ Confinement::Confinement() : EditorWindow(QStringLiteral("Confinement"), QString
         bindNumeric(box, NumericFieldRule(entry(c.field))
                              .bounds(0, kCountMax)
                              .maxLength(kCountLength)
-                             .afterStore([this] { UpdateEntryIdentity(); }));
+                             .afterStore([this] { UpdateEntryIdentity(); }),
+                    QString::fromLatin1(c.caption).remove(QLatin1Char(':')) + QStringLiteral(" Count"));
         auto* label = new QLabel(QString::fromLatin1(c.caption), content);
         label->setBuddy(box);
         boxes->addWidget(label, row, 0);
@@ -101,6 +102,7 @@ Confinement::Confinement() : EditorWindow(QStringLiteral("Confinement"), QString
     makeStandardButtons(content, {.save = "Save", .close = "CloseButton", .reload = "Reload", .enabledAtStart = true});
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(ModifiedMarker);
     buttons->addWidget(SaveButton);
     buttons->addWidget(RevertButton);
     buttons->addWidget(CloseButton);
@@ -109,6 +111,25 @@ Confinement::Confinement() : EditorWindow(QStringLiteral("Confinement"), QString
     connect(MonsterNames, &RecordListBox::picked, this, &Confinement::MonsterNames_Click);
     setBoxesEnabled(false);
     setContent(content);
+
+    EditorDocument::View view;
+    view.place = [this] { return EditPlace{SelectedEntry, 0}; };
+    view.select = [this](const EditPlace& p) { SelectedEntry = p.record; };
+    view.show = [this](const EditPlace& p) {
+        if (p.record < 1) return;
+        MonsterNames->setCurrentRow(MonsterNames->rowOf(p.record));
+        showEntry();
+    };
+    view.name = [](const EditPlace& p) {
+        const MonsterTable& m = monsters();
+        if (p.record < 1 || std::size_t(p.record) > m.records.size()) return QString();
+        return fields::fromGameText(m.records[std::size_t(p.record) - 1].Name).trimmed();
+    };
+    view.current = [this] {
+        ConfinementEntry* e = currentEntry();
+        return e ? watches(watchValue(*e)) : Watches{};
+    };
+    document()->setView(std::move(view));
 }
 
 ConfinementEntry* Confinement::currentEntry() {
@@ -132,8 +153,13 @@ void Confinement::UpdateEntryIdentity() {
 
 void Confinement::MonsterNames_Click(int index) {
     SelectedEntry = index;
-    setBoxesEnabled(true);
     UpdateEntryIdentity();
+    showEntry();
+}
+
+void Confinement::showEntry() {
+    const int index = SelectedEntry;
+    setBoxesEnabled(true);
     MonsterName->setText(fields::fromGameText(monsters().at(std::size_t(index)).Name));
     if (currentEntry()) {
         NumericField::showAll(this);

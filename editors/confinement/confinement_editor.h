@@ -39,6 +39,8 @@ protected:
 private:
     tavrel::ConfinementEntry* currentEntry();
     void setBoxesEnabled(bool on);
+    // Shows the entry chosen (SelectedEntry), changing nothing.
+    void showEntry();
 };
 
 }  // namespace tavrel::editors

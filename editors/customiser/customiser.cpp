@@ -64,6 +64,52 @@ Customiser::Customiser() : EditorWindow(QStringLiteral("Customiser"), QStringLit
     buildPages();
     // Save writes every name whether it changed or not, so it needs no pick first.
     setSaveEnabled(true);
+
+    // A place is an entry (record) of a page (detail: the page's kind; -1 the instructions).
+    EditorDocument::View view;
+    view.place = [this] {
+        for (Page& p : pages_)
+            if (CustomiserTab->currentWidget() && CustomiserTab->currentWidget()->isAncestorOf(p.list))
+                return EditPlace{p.selected, static_cast<int>(p.kind)};
+        return EditPlace{0, -1};
+    };
+    view.select = [this](const EditPlace& place) {
+        if (place.detail >= 0) page(static_cast<NameFileKind>(place.detail)).selected = place.record;
+    };
+    view.show = [this](const EditPlace& place) {
+        if (place.detail < 0 || place.record < 1) return;
+        Page& p = page(static_cast<NameFileKind>(place.detail));
+        for (int i = 0; i < CustomiserTab->count(); ++i)
+            if (CustomiserTab->widget(i)->isAncestorOf(p.list)) CustomiserTab->setCurrentIndex(i);
+        const NameTable& t = tables().names(p.kind);
+        if (const int row = p.list->rowOf(place.record); row >= 0) {
+            p.list->item(row)->setText(fields::fromGameText(t.entries[std::size_t(place.record) - 1].Name));
+            p.list->setCurrentRow(row);
+        }
+        List_Click(p.kind, place.record);
+    };
+    view.name = [this](const EditPlace& place) {
+        if (place.detail < 0 || place.record < 1) return QString();
+        const NameTable& t = tables().names(static_cast<NameFileKind>(place.detail));
+        if (std::size_t(place.record) > t.entries.size()) return QString();
+        return fields::fromGameText(t.entries[std::size_t(place.record) - 1].Name);
+    };
+    view.current = [this] {
+        Watches w;
+        for (Page& p : pages_) {
+            if (!CustomiserTab->currentWidget() || !CustomiserTab->currentWidget()->isAncestorOf(p.list)) continue;
+            CustomiserData& d = tables();
+            NameTable& t = d.names(p.kind);
+            if (p.selected < 1 || std::size_t(p.selected) > t.entries.size()) break;
+            NameEntry& e = t.entries[std::size_t(p.selected) - 1];
+            w.push_back(watchValue(e));
+            DescriptionTable& dt = d.descriptions(p.kind);
+            if (e.DescriptionNumber >= 0 && std::size_t(e.DescriptionNumber) < dt.entries.size())
+                w.push_back(watchValue(dt.entries[std::size_t(e.DescriptionNumber)]));
+        }
+        return w;
+    };
+    document()->setView(std::move(view));
 }
 
 Customiser::Page& Customiser::page(NameFileKind kind) { return pages_[static_cast<std::size_t>(kind)]; }
@@ -116,6 +162,7 @@ void Customiser::buildPages() {
     makeStandardButtons(content);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(ModifiedMarker);
     buttons->addWidget(SaveButton);
     buttons->addWidget(CloseButton);
     buttons->addWidget(RevertButton);
@@ -285,7 +332,9 @@ void Customiser::Name_Change(NameFileKind kind) {
     // An empty name would end the game's list here: the entry keeps its name
     // until the box holds one again.
     const std::string& name = bytes->empty() ? p.lastName : *bytes;
-    if (!renameEntry(t, std::size_t(p.selected), name)) return;
+    bool renamed = false;
+    edit(QStringLiteral("Name"), p.name, [&] { renamed = static_cast<bool>(renameEntry(t, std::size_t(p.selected), name)); });
+    if (!renamed) return;
     if (const int row = p.list->rowOf(p.selected); row >= 0) p.list->item(row)->setText(fields::fromGameText(name));
 }
 
@@ -309,7 +358,8 @@ void Customiser::D_Change(NameFileKind kind) {
     if (filling_ || !p.selected || p.description->isReadOnly() || isGameI()) return;
     const std::optional<std::string> bytes = fields::toGameLines(p.description->toPlainText());
     if (!bytes) return;  // refused as it was typed
-    setEntryDescription(tables(), kind, std::size_t(p.selected), *bytes);
+    edit(QStringLiteral("Description"), p.description,
+         [&] { (void)setEntryDescription(tables(), kind, std::size_t(p.selected), *bytes); });
 }
 
 void registerCustomiser(std::vector<app::EditorLaunch>& launches) {

@@ -32,6 +32,20 @@ const char* const kAbilityLabels[6] = {"Thieving:", "Backstabbing:", "Critical H
 GuildEditor::GuildEditor() : EditorWindow(QStringLiteral("GuildEditor"), QStringLiteral("Guild Editor")) {
     buildWindow();
     bindBoxes();
+    EditorDocument::View view;
+    view.place = [this] { return EditPlace{Stepper->current(), 0}; };
+    view.select = [this](const EditPlace& p) { Stepper->setCurrent(p.record); };
+    view.show = [this](const EditPlace&) { ShowGuild(); };
+    view.name = [](const EditPlace& p) {
+        const GuildTable& t = table();
+        if (p.record < 1 || std::size_t(p.record) > t.records.size()) return QString();
+        return fields::fromGameText(t.records[std::size_t(p.record) - 1].Name).trimmed();
+    };
+    view.current = [this] {
+        GuildRecord* g = currentGuild();
+        return g ? watches(watchValue(*g)) : Watches{};
+    };
+    document()->setView(std::move(view));
 }
 
 void GuildEditor::buildWindow() {
@@ -87,6 +101,7 @@ void GuildEditor::buildWindow() {
                                r->NameLength, [](Bytes& data) { return writeGuilds(data, table()); });
     }, content);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ModifiedMarker);
     buttons->addWidget(CloseButton);
     buttons->addWidget(SaveButton);
     buttons->addWidget(RevertButton);

@@ -119,6 +119,27 @@ ItemEditor::ItemEditor() : EditorWindow(QStringLiteral("ItemEditor"), QStringLit
                                r->NameLength, [v](Bytes& data) { return writeItems(data, v, table()); });
     });
 
+    EditorDocument::View view;
+    view.place = [this] { return EditPlace{SelectedItem, 0}; };
+    view.select = [this](const EditPlace& p) { SelectedItem = p.record; };
+    view.show = [this](const EditPlace& p) {
+        if (p.record < 1) return;
+        ListofItems->setCurrentRow(ListofItems->rowOf(p.record));
+        ItemEditorEnableFields(true);
+        setSaveEnabled(true);
+        ItemEditorShow();
+    };
+    view.name = [](const EditPlace& p) {
+        const ItemTable& t = table();
+        if (p.record < 1 || std::size_t(p.record) > t.records.size()) return QString();
+        return fields::fromGameText(t.records[std::size_t(p.record) - 1].Name).trimmed();
+    };
+    view.current = [this] {
+        ItemRecord* item = currentItem();
+        return item ? watches(watchValue(*item)) : Watches{};
+    };
+    document()->setView(std::move(view));
+
     // Tavrel I: no descriptions, two guilds of other names, and on/off specials.
     const bool gameI = isGameI();
     ItemTabs->setTabVisible(ItemTabs->indexOf(DescriptionLabel->parentWidget()), !gameI);
@@ -498,7 +519,10 @@ void ItemEditor::showDescription() {
 // --- guilds and spells -------------------------------------------------------------------------
 
 void ItemEditor::AllowedGuild_Click(int g, bool checked) {
-    if (ItemRecord* item = currentItem()) item->AllowedGuilds[std::size_t(g - 1)] = checked ? 1 : 0;
+    QCheckBox* box = AllowedGuild[std::size_t(g - 1)];
+    if (ItemRecord* item = currentItem())
+        edit(EditorDocument::fieldName(box) + QStringLiteral(" Allowed"), box,
+             [&] { item->AllowedGuilds[std::size_t(g - 1)] = checked ? 1 : 0; });
 }
 
 void ItemEditor::clearSpell() {
@@ -513,12 +537,14 @@ void ItemEditor::clearSpell() {
 void ItemEditor::SpellName_Click(int entry) {
     ItemRecord* item = currentItem();
     if (!item || entry < 0) return;
-    if (entry == 0) {
-        clearSpell();
-        return;
-    }
-    // The marked entry of an unknown spell carries the number as read.
-    item->SpellNumber = static_cast<std::int16_t>(SpellName->itemData(entry).toInt());
+    edit(QStringLiteral("Spell"), SpellName, [&] {
+        if (entry == 0) {
+            clearSpell();
+            return;
+        }
+        // The marked entry of an unknown spell carries the number as read.
+        item->SpellNumber = static_cast<std::int16_t>(SpellName->itemData(entry).toInt());
+    });
 }
 
 void ItemEditor::SpellName_LostFocus() {

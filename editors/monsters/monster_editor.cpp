@@ -33,21 +33,22 @@ MonsterTable& table() { return app::variables().tables.MonsterTable; }
 // the characters it takes besides digits, and how many characters it takes.
 struct NumberBox {
     const char* name;
+    const char* words;  // the field's name in an undo step
     fields::Target (*target)(const Fields&);
     int min, max;
     const char* extras;
     int maxLength;
 };
 const NumberBox kGeneralBoxes[] = {
-    {"GroupsText", [](const Fields& m) { return m(&MonsterRecord::Groups); }, 1, 4, "", 1},
-    {"NumMonText", [](const Fields& m) { return m(&MonsterRecord::GroupSize); }, 1, 15, "", 2},
-    {"LevelText", [](const Fields& m) { return m(&MonsterRecord::FirstLevel); }, 1, 20, "", 2},
-    {"HitsText", [](const Fields& m) { return m(&MonsterRecord::HitPoints); }, 1, 5000, "", 4},
-    {"AText", [](const Fields& m) { return m(&MonsterRecord::AttackScore); }, -10, 5000, "-", 4},
-    {"DText", [](const Fields& m) { return m(&MonsterRecord::DefenceScore); }, -10, 5000, "-", 4},
-    {"StrengthText", [](const Fields& m) { return m(&MonsterRecord::Strength); }, 0, 500, "", 3},
-    {"ConstitutionText", [](const Fields& m) { return m(&MonsterRecord::Constitution); }, 0, 500, "", 3},
-    {"DexterityText", [](const Fields& m) { return m(&MonsterRecord::Dexterity); }, 0, 500, "", 3},
+    {"GroupsText", "Groups", [](const Fields& m) { return m(&MonsterRecord::Groups); }, 1, 4, "", 1},
+    {"NumMonText", "Group Size", [](const Fields& m) { return m(&MonsterRecord::GroupSize); }, 1, 15, "", 2},
+    {"LevelText", "First Level", [](const Fields& m) { return m(&MonsterRecord::FirstLevel); }, 1, 20, "", 2},
+    {"HitsText", "Hit Points", [](const Fields& m) { return m(&MonsterRecord::HitPoints); }, 1, 5000, "", 4},
+    {"AText", "Attack Score", [](const Fields& m) { return m(&MonsterRecord::AttackScore); }, -10, 5000, "-", 4},
+    {"DText", "Defence Score", [](const Fields& m) { return m(&MonsterRecord::DefenceScore); }, -10, 5000, "-", 4},
+    {"StrengthText", "Strength", [](const Fields& m) { return m(&MonsterRecord::Strength); }, 0, 500, "", 3},
+    {"ConstitutionText", "Constitution", [](const Fields& m) { return m(&MonsterRecord::Constitution); }, 0, 500, "", 3},
+    {"DexterityText", "Dexterity", [](const Fields& m) { return m(&MonsterRecord::Dexterity); }, 0, 500, "", 3},
 };
 // Every resistance box: 0 to 100, three characters.
 constexpr int kResistanceMax = 100;
@@ -140,6 +141,32 @@ MonsterEditor::MonsterEditor() : EditorWindow(QStringLiteral("MonsterEditor"), Q
     for (int code = 0; code < int(ItemTypeNames.size()); ++code) TypeText->setItemData(code, code);
     ItemText->addItem(QStringLiteral("<none>"), kNoItem);
     SetMonsterFieldsEnabled(false);
+
+    EditorDocument::View view;
+    view.place = [this] { return EditPlace{SelectedMonster, ItemSelect->value()}; };
+    view.select = [this](const EditPlace& p) {
+        SelectedMonster = p.record;
+        const QSignalBlocker block(ItemSelect);
+        ItemSelect->setValue(p.detail);
+    };
+    view.show = [this](const EditPlace& p) {
+        if (p.record < 1) return;
+        ListofMonsters->setCurrentRow(ListofMonsters->rowOf(p.record));
+        setSaveEnabled(true);
+        SetMonsterFieldsEnabled(true);
+        lblNum->setText(QString::number(ItemSelect->value()));
+        ShowMonster();
+    };
+    view.name = [](const EditPlace& p) {
+        const MonsterTable& t = table();
+        if (p.record < 1 || std::size_t(p.record) > t.records.size()) return QString();
+        return fields::fromGameText(t.records[std::size_t(p.record) - 1].Name).trimmed();
+    };
+    view.current = [this] {
+        MonsterRecord* m = currentMonster();
+        return m ? watches(watchValue(*m)) : Watches{};
+    };
+    document()->setView(std::move(view));
 }
 
 void MonsterEditor::buildPages() {
@@ -354,17 +381,26 @@ void MonsterEditor::bindBoxes() {
     const Fields monster([this] { return currentMonster(); });
     for (const NumberBox& b : kGeneralBoxes) {
         auto* box = findChild<QLineEdit*>(QString::fromLatin1(b.name));
-        bindNumeric(box, NumericFieldRule(b.target(monster)).bounds(b.min, b.max).extras(b.extras).maxLength(b.maxLength));
+        bindNumeric(box, NumericFieldRule(b.target(monster)).bounds(b.min, b.max).extras(b.extras).maxLength(b.maxLength),
+                    QString::fromLatin1(b.words));
     }
+    auto words = [](const char* label, const char* kind) {
+        return QString::fromLatin1(label).remove(QLatin1Char(':')) + QString::fromLatin1(kind);
+    };
     for (int i = 0; i < 11; ++i)
         bindNumeric(MResistance[i],
-                    NumericFieldRule(monster(&MonsterRecord::Resistances, i)).bounds(0, kResistanceMax).maxLength(3));
+                    NumericFieldRule(monster(&MonsterRecord::Resistances, i)).bounds(0, kResistanceMax).maxLength(3),
+                    words(kResistanceLabels[i], " Resistance"));
     for (int i = 0; i < 21; ++i)
-        bindNumeric(SpecialText[i], NumericFieldRule(monster(&MonsterRecord::Specials, i))
-                                        .byGameVersion(gameVersionInForce, kSpecialLimitsI, kSpecialLimitsII));
+        bindNumeric(SpecialText[i],
+                    NumericFieldRule(monster(&MonsterRecord::Specials, i))
+                        .byGameVersion(gameVersionInForce, kSpecialLimitsI, kSpecialLimitsII),
+                    words(kSpecialLabels[i], ""));
     for (int i = 0; i < 23; ++i)
-        bindNumeric(SpellText[i], NumericFieldRule(monster(&MonsterRecord::Spells, i))
-                                      .byGameVersion(gameVersionInForce, kSpellLimitsI, kSpellLimitsII));
+        bindNumeric(SpellText[i],
+                    NumericFieldRule(monster(&MonsterRecord::Spells, i))
+                        .byGameVersion(gameVersionInForce, kSpellLimitsI, kSpellLimitsII),
+                    words(kSpellLabels[i], " Spells"));
     for (QLineEdit* box : findChildren<QLineEdit*>())
         if (NumericField::of(box)) box->setAlignment(Qt::AlignRight);
 }
@@ -563,17 +599,22 @@ void MonsterEditor::ItemSelect_Change(int slot) {
     ShowItemSlot();
 }
 
+QString MonsterEditor::slotWords() const { return QStringLiteral("Item Slot %1").arg(ItemSelect->value()); }
+
 void MonsterEditor::ItemText_Click(int entry) {
-    if (ItemType[0]->isChecked() && entry >= 0) storeSlot(entryValue(ItemText, entry));
+    if (ItemType[0]->isChecked() && entry >= 0)
+        edit(slotWords(), ItemText, [&] { storeSlot(entryValue(ItemText, entry)); });
 }
 
 void MonsterEditor::TypeText_Click(int entry) {
-    if (ItemType[1]->isChecked() && entry >= 0) storeSlot(entryValue(TypeText, entry));
+    if (ItemType[1]->isChecked() && entry >= 0)
+        edit(slotWords(), TypeText, [&] { storeSlot(entryValue(TypeText, entry)); });
 }
 
 void MonsterEditor::ItemType_MouseDown(int option) {
     QComboBox* list = option == 1 ? ItemText : TypeText;
-    if (list->currentIndex() >= 0) storeSlot(entryValue(list, list->currentIndex()));
+    if (list->currentIndex() >= 0)
+        edit(slotWords(), ItemType[std::size_t(option - 1)], [&] { storeSlot(entryValue(list, list->currentIndex())); });
 }
 
 void MonsterEditor::SetButton_Click() {
@@ -583,7 +624,7 @@ void MonsterEditor::SetButton_Click() {
     if (!list || list->currentIndex() < 0) return;
     const int value = entryValue(list, list->currentIndex());
     if (value < INT16_MIN || value > INT16_MAX) return;
-    m->ItemSlots.fill(static_cast<std::int16_t>(value));
+    action(SetButton->text(), [&] { m->ItemSlots.fill(static_cast<std::int16_t>(value)); });
 }
 
 bool MonsterEditor::eventFilter(QObject* watched, QEvent* event) {

@@ -95,6 +95,7 @@ private:
     void bindBoxes();
     void fillItemChoices();
     void storeSlot(int value);
+    QString slotWords() const;  // "Item Slot 3": the slot shown, in an undo step
     void showDescription();
 
     tavrel::ItemChoices ItemChoiceList;            // entries 1..n of ItemText

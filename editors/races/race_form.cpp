@@ -41,6 +41,20 @@ const std::array<const char*, 7> RaceForm::AlignmentNames = {
 RaceForm::RaceForm() : EditorWindow(QStringLiteral("RaceForm"), QStringLiteral("Race Editor")) {
     buildWindow();
     bindBoxes();
+    EditorDocument::View view;
+    view.place = [this] { return EditPlace{Stepper->current(), 0}; };
+    view.select = [this](const EditPlace& p) { Stepper->setCurrent(p.record); };
+    view.show = [this](const EditPlace&) { ShowRace(); };
+    view.name = [](const EditPlace& p) {
+        const RaceTable& t = table();
+        if (p.record < 1 || std::size_t(p.record) > t.records.size()) return QString();
+        return fields::fromGameText(t.records[std::size_t(p.record) - 1].Name).trimmed();
+    };
+    view.current = [this] {
+        RaceRecord* r = currentRace();
+        return r ? watches(watchValue(*r)) : Watches{};
+    };
+    document()->setView(std::move(view));
 }
 
 void RaceForm::buildWindow() {
@@ -121,6 +135,7 @@ void RaceForm::buildWindow() {
                                r->NameLength, [](Bytes& data) { return writeRaces(data, table()); });
     }, content);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ModifiedMarker);
     buttons->addWidget(CloseButton);
     buttons->addWidget(SaveButton);
     buttons->addWidget(RevertButton);
@@ -212,7 +227,8 @@ void RaceForm::AlignmentText_Click(int entry) {
     RaceRecord* r = currentRace();
     // The marked entry of an unknown value stands for the value as read.
     if (!r || entry < 0 || isUnknownEntry(AlignmentText, entry)) return;
-    r->AllowedAlignments = static_cast<std::int16_t>(entryValue(AlignmentText, entry));
+    edit(QStringLiteral("Alignments"), AlignmentText,
+         [&] { r->AllowedAlignments = static_cast<std::int16_t>(entryValue(AlignmentText, entry)); });
 }
 
 void registerRaceForm(std::vector<app::EditorLaunch>& launches) {

@@ -84,6 +84,27 @@ SpellEditor::SpellEditor() : EditorWindow(QStringLiteral("SpellEditor"), QString
         SpellTab->setTabVisible(page, false);
     }
     SetEditingEnabled(false);
+
+    EditorDocument::View view;
+    view.place = [this] { return EditPlace{SelectedSpell, 0}; };
+    view.select = [this](const EditPlace& p) { SelectedSpell = p.record; };
+    view.show = [this](const EditPlace& p) {
+        if (p.record < 1) return;
+        SpellList->setCurrentRow(SpellList->rowOf(p.record));
+        ShowSpell();
+        setSaveEnabled(true);
+        SetEditingEnabled(true);
+    };
+    view.name = [](const EditPlace& p) {
+        const SpellTable& t = table();
+        if (p.record < 1 || std::size_t(p.record) > t.records.size()) return QString();
+        return fields::fromGameText(t.records[std::size_t(p.record) - 1].Name).trimmed();
+    };
+    view.current = [this] {
+        SpellRecord* r = currentSpell();
+        return r ? watches(watchValue(*r)) : Watches{};
+    };
+    document()->setView(std::move(view));
 }
 
 void SpellEditor::buildPages() {
@@ -370,13 +391,14 @@ QString SpellEditor::descriptionOf(const SpellRecord& r) const {
 void SpellEditor::ClassText_Click(int entry) {
     SpellRecord* r = currentSpell();
     if (!r || entry < 0 || isUnknownEntry(ClassText, entry)) return;
-    r->Class = static_cast<std::int16_t>(entryValue(ClassText, entry));
+    edit(QStringLiteral("Class"), ClassText, [&] { r->Class = static_cast<std::int16_t>(entryValue(ClassText, entry)); });
 }
 
 void SpellEditor::EffectText_Click(int entry) {
     SpellRecord* r = currentSpell();
     if (!r || entry < 0 || isUnknownEntry(EffectText, entry)) return;
-    r->Effect = static_cast<std::int16_t>(entryValue(EffectText, entry));
+    edit(QStringLiteral("Effect"), EffectText,
+         [&] { r->Effect = static_cast<std::int16_t>(entryValue(EffectText, entry)); });
 }
 
 void registerSpellEditor(std::vector<app::EditorLaunch>& launches) {

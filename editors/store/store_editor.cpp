@@ -82,6 +82,7 @@ StoreEditor::StoreEditor() : EditorWindow(QStringLiteral("StoreEditor"), QString
     makeStandardButtons(content, {.save = "Save", .close = "CloseButton", .reload = "Reload", .enabledAtStart = true});
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(ModifiedMarker);
     buttons->addWidget(SaveButton);
     buttons->addWidget(RevertButton);
     buttons->addWidget(CloseButton);
@@ -89,18 +90,37 @@ StoreEditor::StoreEditor() : EditorWindow(QStringLiteral("StoreEditor"), QString
     setContent(content);
 
     const Fields entry([this] { return currentEntry(); });
-    auto bind = [&](QLineEdit* box, std::int16_t StoreEntry::*count) {
+    auto bind = [&](QLineEdit* box, std::int16_t StoreEntry::*count, const char* words) {
         bindNumeric(box, NumericFieldRule(entry(count)).bounds(0, kMaxCount).maxLength(1).afterStore([this] {
             StoreNormalise();
-        }));
+        }), QString::fromLatin1(words));
     };
-    bind(UnalignedText, &StoreEntry::UnalignedCount);
-    bind(GoodText, &StoreEntry::GoodCount);
-    bind(NeutralText, &StoreEntry::NeutralCount);
-    bind(EvilText, &StoreEntry::EvilCount);
+    bind(UnalignedText, &StoreEntry::UnalignedCount, "Unaligned Stock");
+    bind(GoodText, &StoreEntry::GoodCount, "Good Stock");
+    bind(NeutralText, &StoreEntry::NeutralCount, "Neutral Stock");
+    bind(EvilText, &StoreEntry::EvilCount, "Evil Stock");
 
     connect(ItemNames, &RecordListBox::picked, this, &StoreEditor::ItemNames_Click);
     setBoxesEnabled(false, false);
+
+    EditorDocument::View view;
+    view.place = [this] { return EditPlace{CurrentEntry, 0}; };
+    view.select = [this](const EditPlace& p) { CurrentEntry = p.record; };
+    view.show = [this](const EditPlace& p) {
+        if (p.record < 1) return;
+        ItemNames->setCurrentRow(ItemNames->rowOf(p.record));
+        showEntry();
+    };
+    view.name = [](const EditPlace& p) {
+        const ItemTable& t = items();
+        if (p.record < 1 || std::size_t(p.record) > t.records.size()) return QString();
+        return fields::fromGameText(t.records[std::size_t(p.record) - 1].Name).trimmed();
+    };
+    view.current = [this] {
+        StoreEntry* e = currentEntry();
+        return e ? watches(watchValue(*e)) : Watches{};
+    };
+    document()->setView(std::move(view));
 }
 
 StoreEntry* StoreEditor::currentEntry() {
@@ -164,11 +184,17 @@ void StoreEditor::clearFields() {
 
 void StoreEditor::ItemNames_Click(int k) {
     CurrentEntry = k;
+    // Picking alone may change the entry; the file changes only on Save. This
+    // is no step of its own: the entry's state before any edit is the normal one.
+    StoreNormalise();
+    showEntry();
+}
+
+void StoreEditor::showEntry() {
+    const int k = CurrentEntry;
     StoreEntry* e = currentEntry();
     setBoxesEnabled(true, e != nullptr);
     NoEntryLabel->setVisible(e == nullptr);
-    // Picking alone may change the entry; the file changes only on Save.
-    StoreNormalise();
     ItemName->setText(fields::fromGameText(items().at(std::size_t(k)).Name));
     if (e)
         NumericField::showAll(this);

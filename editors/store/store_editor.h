@@ -44,6 +44,8 @@ private:
     tavrel::StoreEntry* currentEntry();
     std::array<QLineEdit*, 4> countBoxes() const { return {UnalignedText, GoodText, NeutralText, EvilText}; }
     void setBoxesEnabled(bool names, bool counts);
+    // Shows the entry chosen (CurrentEntry), changing nothing.
+    void showEntry();
 };
 
 }  // namespace tavrel::editors

@@ -11,6 +11,11 @@
 // The editors are the title screen's entries that have a window (`open` set),
 // so every window added later is measured without a change here. Figures only:
 // the program never fails on a figure.
+//
+// Then, on the largest character file of each version, the undo figures: the
+// heap kept by ten thousand single-field steps (and by the steps alone), and
+// the time of an undo and a redo of one field and of "Un-delete all
+// characters" over every slot, with the size that step keeps.
 #include "bench_support.h"
 
 #include "app/app_settings.h"
@@ -19,7 +24,9 @@
 #include "app/pictures.h"
 #include "app/version.h"
 #include "app/title_screen.h"
+#include "editors/characters/character_editor.h"
 #include "editors/record_list_box.h"
+#include "fields/qt/numeric_field.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,7 +36,12 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QUndoStack>
 #include <QWidget>
+
+#include <malloc.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -73,6 +85,71 @@ QWidget* openedEditor(app::MainForm& frame) {
     return nullptr;
 }
 
+std::size_t heapInUse() { return mallinfo2().uordblks; }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+// The undo figures of the character editor, printed as lines of text.
+int undoFigures(app::MainForm& frame) {
+    QPushButton* button = frame.titleScreen()->button(QStringLiteral("CharacterEditorButton"));
+    if (!button || !button->isEnabled()) return 1;
+    button->click();
+    if (!waitFor([&] { return openedEditor(frame) != nullptr; })) return 1;
+    auto* e = frame.findChild<editors::CharacterEditor*>();
+    if (!e) return 1;
+    QApplication::processEvents();
+    const int slotCount = e->ListofCharacters->count();
+    emit e->ListofCharacters->picked(e->ListofCharacters->recordAt(0));
+    QUndoStack* stack = e->undoStack();
+    editors::EditorDocument* document = e->document();
+    QLineEdit* box = e->StatsText[0];
+    fields::NumericField* field = fields::NumericField::of(box);
+
+    // Ten thousand single-field steps: a box committed, then left.
+    constexpr int kSteps = 10000;
+    const std::size_t heap0 = heapInUse();
+    for (int i = 0; i < kSteps; ++i) {
+        box->setText(QString::number(10 + i % 2));
+        field->enter();
+        document->endMerge();
+    }
+    const std::size_t heap1 = heapInUse();
+    std::printf("%d single-field steps (%d on the stack): heap %+.2f MiB, the steps keep %.2f MiB (%zu bytes a step)\n",
+                kSteps, stack->count(), (double(heap1) - double(heap0)) / (1024.0 * 1024.0),
+                double(document->keptBytes()) / (1024.0 * 1024.0), document->keptBytes() / std::size_t(std::max(1, stack->count())));
+
+    auto timeMs = [](auto&& f) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    std::vector<double> undoField, redoField;
+    for (int i = 0; i < 20; ++i) {
+        undoField.push_back(timeMs([&] { stack->undo(); }));
+        redoField.push_back(timeMs([&] { stack->redo(); }));
+    }
+    std::printf("one field: undo %.3f ms, redo %.3f ms (medians of 20, the window shown again each time)\n",
+                median(undoField), median(redoField));
+
+    stack->clear();
+    const std::size_t kept0 = document->keptBytes();
+    e->Undelete->click();
+    const std::size_t kept = document->keptBytes() - kept0;
+    std::vector<double> undoAll, redoAll;
+    for (int i = 0; i < 20; ++i) {
+        undoAll.push_back(timeMs([&] { stack->undo(); }));
+        redoAll.push_back(timeMs([&] { stack->redo(); }));
+    }
+    std::printf("\"Un-delete all characters\" over %d slots: the step keeps %.1f KiB; undo %.3f ms, redo %.3f ms "
+                "(medians of 20)\n",
+                slotCount, double(kept) / 1024.0, median(undoAll), median(redoAll));
+    return 0;
+}
+
 // The probes: one child process each. They print the milliseconds measured and
 // exit 0, or exit 1 when the window did not show.
 int probe(int argc, char** argv) {
@@ -100,6 +177,7 @@ int probe(int argc, char** argv) {
         std::printf("%.3f %ld\n", started, selfPeakKiB());
         return 0;
     }
+    if (what == "undo") return undoFigures(frame);
     // what == "editor": argv[3] is the button.
     QPushButton* button = frame.titleScreen()->button(QString::fromLocal8Bit(argv[3]));
     if (!button || !button->isEnabled()) return 1;
@@ -198,6 +276,14 @@ int main(int argc, char** argv) {
         }
         std::printf("(an opening is timed from its button's click to its list filled and painted; the peak memory is "
                     "the process's, with that window open)\n");
+
+        // The undo figures, one process per version.
+        for (const FixtureSet& set : sets) {
+            chooseSet(set, install);
+            const ChildRun run = runChild({self, "--probe", "undo"});
+            std::printf("\nUndo in the character editor, Tavrel %s, largest file:\n%s", set.label.c_str(),
+                        run.ok ? run.out.c_str() : "(the window did not show)\n");
+        }
     } catch (const std::exception& e) {
         std::cerr << "tavrel-bench-gui: " << e.what() << "\n";
     }

@@ -1,0 +1,326 @@
+#include "editors/editor_document.h"
+
+#include "fields/qt/numeric_field.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QUndoStack>
+
+namespace tavrel::editors {
+namespace {
+
+// A field stored through a numeric box's target.
+class FieldPatch final : public Patch {
+public:
+    FieldPatch(std::shared_ptr<const fields::Target> target, fields::FieldValue before, fields::FieldValue after)
+        : target_(std::move(target)), before_(before), after_(after) {}
+    void apply(bool after) override {
+        if (target_->set) target_->set(after ? after_ : before_);
+    }
+    std::size_t size() const override { return sizeof(*this); }
+    bool samePlace(const Patch& later) const override {
+        const auto* p = dynamic_cast<const FieldPatch*>(&later);
+        return p && p->target_ == target_;
+    }
+    void takeAfter(Patch& later) override { after_ = static_cast<FieldPatch&>(later).after_; }
+    bool unchanged() const override { return before_ == after_; }
+
+private:
+    std::shared_ptr<const fields::Target> target_;
+    fields::FieldValue before_, after_;
+};
+
+}  // namespace
+
+// --- the step ----------------------------------------------------------------------------
+
+class EditorDocument::Step final : public QUndoCommand {
+public:
+    Step(EditorDocument* document, const QString& text, EditPlace place, const QObject* key, bool continues,
+         std::vector<std::unique_ptr<Patch>> patches)
+        : QUndoCommand(text),
+          document_(document),
+          place_(place),
+          key_(key),
+          continues_(continues),
+          patches_(std::move(patches)) {}
+
+    int id() const override { return key_ ? 1 : -1; }
+
+    bool mergeWith(const QUndoCommand* other) override {
+        // The stack deletes `other` once it is merged: its patches may be taken.
+        auto* later = const_cast<Step*>(static_cast<const Step*>(other));
+        if (!later->continues_ || later->key_ != key_ || !(later->place_ == place_)) return false;
+        bool same = patches_.size() == later->patches_.size();
+        for (std::size_t i = 0; same && i < patches_.size(); ++i) same = patches_[i]->samePlace(*later->patches_[i]);
+        if (same) {
+            for (std::size_t i = 0; i < patches_.size(); ++i) patches_[i]->takeAfter(*later->patches_[i]);
+            bool unchanged = true;
+            for (const auto& p : patches_) unchanged = unchanged && p->unchanged();
+            // Edits that went back to the start are no step.
+            setObsolete(unchanged);
+        } else {
+            for (auto& p : later->patches_) patches_.push_back(std::move(p));
+        }
+        return true;
+    }
+
+    void redo() override {
+        if (pushed_) {
+            pushed_ = false;  // the change was made before the push
+            return;
+        }
+        document_->apply(*this, true);
+    }
+    void undo() override { document_->apply(*this, false); }
+
+    std::size_t size() const {
+        std::size_t n = sizeof(*this) + std::size_t(text().size()) * 2 * sizeof(QChar);
+        for (const auto& p : patches_) n += p->size();
+        return n;
+    }
+
+    EditorDocument* document_;
+    EditPlace place_;
+    const QObject* key_;
+    bool continues_;
+    bool pushed_ = true;
+    std::vector<std::unique_ptr<Patch>> patches_;
+};
+
+// --- the document ----------------------------------------------------------------------------
+
+EditorDocument::EditorDocument(QObject* parent) : QObject(parent), stack_(new QUndoStack(this)) {
+    stack_->setObjectName(QStringLiteral("UndoStack"));
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (!mergeOpen_ || !old || !openGuard_) return;
+        const auto* control = qobject_cast<const QWidget*>(openGuard_.data());
+        if (old == control || (control && control->isAncestorOf(old))) mergeOpen_ = false;
+    });
+}
+
+EditorDocument::~EditorDocument() = default;
+
+bool EditorDocument::edit(const QString& field, const QObject* control, const std::function<void()>& change) {
+    if (recording_ || applying_) {
+        change();
+        return false;
+    }
+    QString text = field;
+    if (view_.place && view_.name) {
+        const QString name = view_.name(view_.place());
+        if (!name.isEmpty()) text += QStringLiteral(" of ") + name;
+    }
+    return record(text, control, view_.current ? view_.current() : Watches{}, change);
+}
+
+bool EditorDocument::action(const QString& caption, const std::function<void()>& change) {
+    if (recording_ || applying_) {
+        change();
+        return false;
+    }
+    return record(plainCaption(caption), nullptr, view_.current ? view_.current() : Watches{}, change);
+}
+
+bool EditorDocument::action(const QString& caption, Watches watched, const std::function<void()>& change) {
+    if (recording_ || applying_) {
+        change();
+        return false;
+    }
+    return record(plainCaption(caption), nullptr, std::move(watched), change);
+}
+
+bool EditorDocument::record(const QString& text, const QObject* key, Watches watched,
+                            const std::function<void()>& change) {
+    const EditPlace place = view_.place ? view_.place() : EditPlace{};
+    pending_.clear();
+    recording_ = true;
+    change();
+    recording_ = false;
+    std::vector<std::unique_ptr<Patch>> stored = std::move(pending_);
+    pending_.clear();
+
+    bool changed = false;
+    for (const auto& w : watched) changed = changed || w->changed();
+    if (watched.empty())
+        for (const auto& p : stored) changed = changed || !p->unchanged();
+    if (!changed) return false;
+
+    // The fields stored through the boxes' targets are the step when they
+    // explain every change; otherwise the step keeps what changed as a whole.
+    bool explained = !stored.empty();
+    if (explained && !watched.empty()) {
+        for (auto p = stored.rbegin(); p != stored.rend(); ++p) (*p)->apply(false);
+        for (const auto& w : watched) explained = explained && !w->changed();
+        for (auto& p : stored) p->apply(true);
+    }
+    std::vector<std::unique_ptr<Patch>> patches;
+    if (explained) {
+        patches = std::move(stored);
+    } else {
+        for (auto& w : watched)
+            if (w->changed()) patches.push_back(w->patch());
+    }
+    const bool continues = key && mergeOpen_ && openKey_ == key && openPlace_ == place;
+    stack_->push(new Step(this, text, place, key, continues, std::move(patches)));
+    mergeOpen_ = key != nullptr;
+    openKey_ = key;
+    openGuard_ = const_cast<QObject*>(key);
+    openPlace_ = place;
+    return true;
+}
+
+fields::Target EditorDocument::noted(fields::Target target) {
+    auto original = std::make_shared<const fields::Target>(std::move(target));
+    fields::Target t;
+    t.width = original->width;
+    t.get = [original]() -> std::optional<fields::FieldValue> {
+        return original->get ? original->get() : std::nullopt;
+    };
+    QPointer<EditorDocument> self(this);
+    t.set = [original, self](const fields::FieldValue& value) {
+        const std::optional<fields::FieldValue> before = original->get ? original->get() : std::nullopt;
+        if (!original->set || !original->set(value)) return false;
+        if (self && self->recording_ && before)
+            self->pending_.push_back(std::make_unique<FieldPatch>(original, *before, value));
+        return true;
+    };
+    return t;
+}
+
+void EditorDocument::apply(Step& step, bool after) {
+    applying_ = true;
+    mergeOpen_ = false;
+    if (view_.select) view_.select(step.place_);
+    if (after) {
+        for (auto& p : step.patches_) p->apply(true);
+    } else {
+        for (auto p = step.patches_.rbegin(); p != step.patches_.rend(); ++p) (*p)->apply(false);
+    }
+    if (view_.show) view_.show(step.place_);
+    applying_ = false;
+}
+
+fields::NumericField* EditorDocument::bindNumeric(QLineEdit* box, fields::NumericFieldRule rule, const QString& field) {
+    rule.wrapTargets([this](fields::Target t) { return noted(std::move(t)); });
+    QPointer<EditorDocument> self(this);
+    QPointer<QLineEdit> guard(box);
+    rule.commitScope([self, guard, field](const std::function<void()>& commit) {
+        if (!self || !guard) {
+            commit();
+            return;
+        }
+        self->edit(field.isEmpty() ? fieldName(guard) : field, guard.data(), commit);
+    });
+    fields::NumericField* binding = fields::bindNumeric(box, std::move(rule));
+    trackBox(
+        box,
+        [guard, binding] {
+            return guard && !guard->isReadOnly() &&
+                   guard->text() != QString::fromStdString(binding->rule().valueText());
+        },
+        [guard, binding] {
+            if (!guard) return;
+            binding->show();
+            if (QLineEdit* other = binding->mirror())
+                if (fields::NumericField* f = fields::NumericField::of(other)) f->show();
+        });
+    return binding;
+}
+
+void EditorDocument::trackBox(QWidget* box, std::function<bool()> uncommitted, std::function<void()> revert) {
+    tracked_.insert(box, Tracked{std::move(uncommitted), std::move(revert)});
+}
+
+void EditorDocument::takeUndoKeys(QWidget* root) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+            qobject_cast<QAbstractSpinBox*>(w))
+            w->installEventFilter(this);
+    }
+}
+
+bool EditorDocument::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QKeyCombination c = key->keyCombination();
+    const bool undo = c == QKeyCombination(Qt::ControlModifier, Qt::Key_Z);
+    const bool redo = c == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z) ||
+                      c == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+    if (!undo && !redo) return QObject::eventFilter(watched, event);
+    // The line edit of an editable list stands for the list.
+    const QObject* box = watched;
+    if (!tracked_.contains(box) && qobject_cast<QComboBox*>(watched->parent())) box = watched->parent();
+    const auto t = tracked_.constFind(box);
+    const bool revert = undo && t != tracked_.constEnd() && t->uncommitted && t->uncommitted();
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Typed text is put back by the box's own key press; a step is undone by
+        // the window's shortcut, not by the box's own undo.
+        if (revert)
+            event->accept();
+        else
+            event->ignore();
+        return true;
+    }
+    // No shortcut took the key.
+    if (revert)
+        t->revert();
+    else if (undo)
+        stack_->undo();
+    else
+        stack_->redo();
+    return true;
+}
+
+void EditorDocument::clear() {
+    mergeOpen_ = false;
+    stack_->clear();
+}
+
+void EditorDocument::setClean() {
+    mergeOpen_ = false;
+    stack_->setClean();
+}
+
+QString EditorDocument::plainCaption(QString caption) {
+    // "&&" is a literal ampersand; a single one marks the access key.
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return caption;
+}
+
+QString EditorDocument::fieldName(const QWidget* control) {
+    if (!control) return {};
+    QString name = control->accessibleName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control); button && name.isEmpty())
+        name = button->text();
+    if (name.isEmpty()) {
+        for (const QLabel* label : control->window()->findChildren<QLabel*>())
+            if (label->buddy() == control) {
+                name = label->text();
+                break;
+            }
+    }
+    if (name.isEmpty()) name = control->objectName();
+    name = plainCaption(name).trimmed();
+    while (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    return name.trimmed();
+}
+
+std::size_t EditorDocument::keptBytes() const {
+    std::size_t n = 0;
+    for (int i = 0; i < stack_->count(); ++i)
+        if (const auto* s = dynamic_cast<const Step*>(stack_->command(i))) n += s->size();
+    return n;
+}
+
+}  // namespace tavrel::editors

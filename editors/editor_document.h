@@ -1,0 +1,258 @@
+// The editing model every editor window changes its table through.
+//
+// A window's document holds the undo stack of the window's table (the
+// program-wide table the window reads and writes). Every change of a record,
+// from whatever control, runs inside edit() or action(): the document copies
+// what the change may touch, runs it, compares, and pushes one step holding the
+// values before and after; a change that changes nothing pushes nothing. A step
+// keeps only what changed: the fields stored through the numeric boxes' targets
+// when they explain the whole change, else the records (or values) that differ.
+//
+// Successive edits of one control on one place merge into one step until the
+// focus leaves the control, another record is picked, a step is undone or
+// redone, or the window is saved.
+//
+// The window tells the document where it is and how to go back there (View):
+// after an undo or a redo the window shows the place of the step, with every
+// box refreshed. Changes the window makes while showing a record are made
+// outside edit() and are no step.
+#pragma once
+
+#include "fields/numeric_field_rule.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QLineEdit;
+class QUndoStack;
+class QWidget;
+
+namespace tavrel::fields {
+class NumericField;
+}
+
+namespace tavrel::editors {
+
+// Where a step happened: the record the window showed (its index in the
+// window's table, 0: none) and one more number the window needs to find the
+// place again (a page, an item slot).
+struct EditPlace {
+    int record = 0;
+    int detail = 0;
+    bool operator==(const EditPlace&) const = default;
+};
+
+// One change a step undoes and redoes.
+class Patch {
+public:
+    virtual ~Patch() = default;
+    // Puts the value before (false) or after (true) in place.
+    virtual void apply(bool after) = 0;
+    // Bytes the patch keeps.
+    virtual std::size_t size() const = 0;
+    // Whether `later` changes the same place, so this patch can take its after-value.
+    virtual bool samePlace(const Patch& later) const = 0;
+    virtual void takeAfter(Patch& later) = 0;
+    // Whether before and after are equal (a merge that went back to the start).
+    virtual bool unchanged() const = 0;
+};
+
+// A part of the table an edit may change, copied when the edit starts.
+class Watch {
+public:
+    virtual ~Watch() = default;
+    virtual bool changed() const = 0;
+    // What changed, with its values before and after.
+    virtual std::unique_ptr<Patch> patch() = 0;
+};
+using Watches = std::vector<std::unique_ptr<Watch>>;
+
+namespace detail {
+
+template <class T>
+class ValuePatch final : public Patch {
+public:
+    ValuePatch(T* live, T before, T after) : live_(live), before_(std::move(before)), after_(std::move(after)) {}
+    void apply(bool after) override { *live_ = after ? after_ : before_; }
+    std::size_t size() const override { return sizeof(*this); }
+    bool samePlace(const Patch& later) const override {
+        const auto* p = dynamic_cast<const ValuePatch*>(&later);
+        return p && p->live_ == live_;
+    }
+    void takeAfter(Patch& later) override { after_ = std::move(static_cast<ValuePatch&>(later).after_); }
+    bool unchanged() const override { return before_ == after_; }
+
+private:
+    T* live_;
+    T before_, after_;
+};
+
+template <class T>
+class ValueWatch final : public Watch {
+public:
+    explicit ValueWatch(T& live) : live_(&live), before_(live) {}
+    bool changed() const override { return !(*live_ == before_); }
+    std::unique_ptr<Patch> patch() override { return std::make_unique<ValuePatch<T>>(live_, before_, *live_); }
+
+private:
+    T* live_;
+    T before_;
+};
+
+// The records of a table that differ, each before and after.
+template <class R>
+class RecordsPatch final : public Patch {
+public:
+    struct Change {
+        std::size_t index;
+        R before, after;
+    };
+    RecordsPatch(std::vector<R>* live, std::vector<Change> changes) : live_(live), changes_(std::move(changes)) {}
+    void apply(bool after) override {
+        for (Change& c : changes_) (*live_)[c.index] = after ? c.after : c.before;
+    }
+    std::size_t size() const override {
+        return sizeof(*this) + changes_.capacity() * sizeof(Change);
+    }
+    bool samePlace(const Patch&) const override { return false; }
+    void takeAfter(Patch&) override {}
+    bool unchanged() const override { return false; }
+
+private:
+    std::vector<R>* live_;
+    std::vector<Change> changes_;
+};
+
+template <class R>
+class RecordsWatch final : public Watch {
+public:
+    explicit RecordsWatch(std::vector<R>& live) : live_(&live), before_(live) {}
+    bool changed() const override { return !(*live_ == before_); }
+    std::unique_ptr<Patch> patch() override {
+        if (live_->size() != before_.size())
+            return std::make_unique<ValuePatch<std::vector<R>>>(live_, before_, *live_);
+        std::vector<typename RecordsPatch<R>::Change> changes;
+        for (std::size_t i = 0; i < before_.size(); ++i)
+            if (!((*live_)[i] == before_[i])) changes.push_back({i, std::move(before_[i]), (*live_)[i]});
+        return std::make_unique<RecordsPatch<R>>(live_, std::move(changes));
+    }
+
+private:
+    std::vector<R>* live_;
+    std::vector<R> before_;
+};
+
+}  // namespace detail
+
+// One value of the table (a record, a count), compared as a whole.
+template <class T>
+std::unique_ptr<Watch> watchValue(T& value) {
+    return std::make_unique<detail::ValueWatch<T>>(value);
+}
+// Every record of a table; a step keeps only the records that changed.
+template <class R>
+std::unique_ptr<Watch> watchRecords(std::vector<R>& records) {
+    return std::make_unique<detail::RecordsWatch<R>>(records);
+}
+// Several watches as one list.
+template <class... W>
+Watches watches(W... w) {
+    Watches out;
+    (out.push_back(std::move(w)), ...);
+    return out;
+}
+
+class EditorDocument : public QObject {
+    Q_OBJECT
+public:
+    // How the window finds and shows a place.
+    struct View {
+        std::function<EditPlace()> place;               // the place shown now
+        std::function<void(const EditPlace&)> select;   // makes it current, showing nothing yet
+        std::function<void(const EditPlace&)> show;     // shows it: picks the record, refreshes every box
+        std::function<QString(const EditPlace&)> name;  // the record's shown name
+        std::function<Watches()> current;               // what an edit of the place shown may change
+    };
+
+    explicit EditorDocument(QObject* parent = nullptr);
+    ~EditorDocument() override;
+
+    QUndoStack* undoStack() const { return stack_; }
+    void setView(View view) { view_ = std::move(view); }
+
+    // Runs `change`, an edit of the field `field` (in words) of the record shown,
+    // made by the control `control`, as one step named "<field> of <record>".
+    // Successive edits by one control on one place merge. True when a step was
+    // pushed or merged.
+    bool edit(const QString& field, const QObject* control, const std::function<void()>& change);
+    // Runs `change`, an action that may change what `watched` covers (by default
+    // what an edit of the place shown may change), as one step named by its
+    // caption (its access-key mark dropped).
+    bool action(const QString& caption, const std::function<void()>& change);
+    bool action(const QString& caption, Watches watched, const std::function<void()>& change);
+
+    // The numeric field rule on a box, its commits made steps named `field` (by
+    // default the box's name in words: its accessible name or its label).
+    fields::NumericField* bindNumeric(QLineEdit* box, fields::NumericFieldRule rule, const QString& field = {});
+
+    // A box whose typed text is stored only when it is left: while `uncommitted`
+    // says so, Ctrl+Z calls `revert` (as Escape would) instead of undoing a step.
+    void trackBox(QWidget* box, std::function<bool()> uncommitted, std::function<void()> revert);
+    // Makes Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y undo and redo in every text box of
+    // `root` (the boxes' own undo would otherwise take the keys).
+    void takeUndoKeys(QWidget* root);
+
+    // The next edit starts a new step.
+    void endMerge() { mergeOpen_ = false; }
+    // Empties the stack (after a read).
+    void clear();
+    // The table is as last read or saved.
+    void setClean();
+    // Whether an undo or a redo is being applied.
+    bool applying() const { return applying_; }
+
+    // A field's name in words for a control: its accessible name or its label's
+    // text, without access-key mark and colon.
+    static QString fieldName(const QWidget* control);
+    // A caption without its access-key mark.
+    static QString plainCaption(QString caption);
+
+    // Every step's kept bytes (for measurements).
+    std::size_t keptBytes() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Step;
+    friend class Step;
+
+    bool record(const QString& text, const QObject* key, Watches watched, const std::function<void()>& change);
+    fields::Target noted(fields::Target target);
+    void apply(Step& step, bool after);
+
+    QUndoStack* stack_;
+    View view_;
+    bool recording_ = false;
+    bool applying_ = false;
+    std::vector<std::unique_ptr<Patch>> pending_;  // the fields stored during the edit running
+    bool mergeOpen_ = false;
+    const QObject* openKey_ = nullptr;
+    QPointer<QObject> openGuard_;  // the control of the open step, while it lives
+    EditPlace openPlace_;
+    struct Tracked {
+        std::function<bool()> uncommitted;
+        std::function<void()> revert;
+    };
+    QHash<const QObject*, Tracked> tracked_;
+};
+
+}  // namespace tavrel::editors

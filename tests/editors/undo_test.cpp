@@ -1,0 +1,509 @@
+// Undo and redo in every editor window, driven from the title screen on sample
+// sets of both versions: each kind of edit (a box, a list, a check box, an
+// option, a name, an action on a whole record or table) is undone and redone,
+// and the files saved after the undo are those saved before the edit, after the
+// redo those of the edit. Then the keys, the Edit menu's names, merging, and the
+// modified marker.
+#include "app/variables.h"
+#include "editors/characters/character_editor.h"
+#include "editors/confinement/confinement_editor.h"
+#include "editors/customiser/customiser.h"
+#include "editors/guilds/guild_editor.h"
+#include "editors/items/item_editor.h"
+#include "editors/monsters/monster_editor.h"
+#include "editors/races/race_form.h"
+#include "editors/spells/spell_editor.h"
+#include "editors/store/store_editor.h"
+#include "fields/qt/text_boxes.h"
+#include "tests/editors/editor_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QMenu>
+#include <QScreen>
+#include <QMenuBar>
+#include <QTest>
+#include <QUndoStack>
+
+#include <functional>
+#include <map>
+
+namespace tavrel::editors::test {
+namespace {
+
+namespace fs = std::filesystem;
+using tavrel::test::readBytes;
+
+using Files = std::map<std::string, Bytes>;
+
+// The names of the files that differ, or "".
+std::string differing(const Files& a, const Files& b) {
+    std::string out;
+    for (const auto& [name, bytes] : a) {
+        const auto other = b.find(name);
+        if (other == b.end() || other->second != bytes) out += name + " ";
+    }
+    for (const auto& [name, bytes] : b)
+        if (!a.count(name)) out += name + " ";
+    return out;
+}
+
+class UndoTest : public EditorTest {
+public:
+    using EditorTest::pick;
+    using EditorTest::typeAndEnter;
+    using EditorTest::typeAndLeave;
+    using EditorTest::typeOnly;
+
+protected:
+    void makeSample(int game) {
+        const std::string make = std::string("'") + TAVREL_SAMPLE_EXE + "' '" + game_.path().string() +
+                                 "' --game " + std::to_string(game) + " >/dev/null";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+    }
+    Files files() const {
+        Files out;
+        for (const auto& entry : fs::directory_iterator(game_.path()))
+            out[entry.path().filename().string()] = readBytes(entry.path());
+        return out;
+    }
+    EditorWindow* active() const {
+        return qobject_cast<EditorWindow*>(frame_->mdiArea()->activeSubWindow());
+    }
+    // Saves, answering the question and the confirmation; fails on any other message.
+    void save(EditorWindow* w) {
+        const QStringList texts = click(w->SaveButton, QMessageBox::Yes);
+        for (const QString& t : texts) EXPECT_FALSE(t.contains(QStringLiteral("not"))) << t.toStdString();
+    }
+
+public:
+    static void pickRow(RecordListBox* list, int row) { pick(list, list->recordAt(row)); }
+    // A list without text: the next entry by the keyboard, as a user chooses.
+    static void nextEntry(QComboBox* list) {
+        activate(list);
+        QTest::keyClick(list, list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
+        QApplication::processEvents();
+    }
+public:
+    static void activate(QWidget* w) {
+        if (!w->window()->isActiveWindow()) {
+            w->window()->activateWindow();
+            QApplication::setActiveWindow(w->window());
+        }
+        w->setFocus(Qt::TabFocusReason);
+    }
+    static QString shown(const std::string& raw) { return fields::fromGameText(raw).trimmed(); }
+    static QString nextNumber(const QLineEdit* box, int max) {
+        const int v = box->text().toInt();
+        return QString::number(v < max ? v + 1 : v - 1);
+    }
+};
+
+// One kind of edit in one window: `show` picks what the edit needs (a save
+// right after it is the file without edits), `edit` makes it, and the Edit
+// menu then names it `undoText`.
+struct EditCase {
+    const char* button;
+    const char* kind;
+    std::function<void(EditorWindow*)> show;
+    std::function<void(EditorWindow*)> edit;
+    std::function<QString(EditorWindow*)> undoText;
+};
+
+template <class W>
+W* as(EditorWindow* w) {
+    return qobject_cast<W*>(w);
+}
+
+std::vector<EditCase> editCases(int game) {
+    std::vector<EditCase> cases;
+    auto monster = [](EditorWindow* w) { return as<MonsterEditor>(w); };
+    const auto pickMonster = [monster](EditorWindow* w) { UndoTest::pickRow(monster(w)->ListofMonsters, 3); };
+    const auto monsterName = [monster](EditorWindow* w) {
+        return fields::fromGameText(
+                   app::variables().tables.MonsterTable.at(std::size_t(monster(w)->SelectedMonster)).Name)
+            .trimmed();
+    };
+    cases.push_back({"MonsterEditorButton", "box", pickMonster,
+                     [monster](EditorWindow* w) {
+                         QLineEdit* box = monster(w)->HitsText;
+                         UndoTest::typeAndLeave(box, UndoTest::nextNumber(box, 5000));
+                     },
+                     [monsterName](EditorWindow* w) { return "Undo Hit Points of " + monsterName(w); }});
+    cases.push_back({"MonsterEditorButton", "option",
+                     [monster, pickMonster](EditorWindow* w) {
+                         pickMonster(w);
+                         // A slot that holds a specific item, so that the type option changes it.
+                         MonsterEditor* e = monster(w);
+                         e->ItemSelect->setValue(2);
+                         if (!e->ItemType[0]->isChecked()) QTest::mouseClick(e->ItemType[0], Qt::LeftButton);
+                         UndoTest::nextEntry(e->ItemText);
+                     },
+                     [monster](EditorWindow* w) {
+                         QTest::mouseClick(monster(w)->ItemType[1], Qt::LeftButton);
+                     },
+                     [monsterName](EditorWindow* w) { return "Undo Item Slot 2 of " + monsterName(w); }});
+    cases.push_back({"MonsterEditorButton", "whole record",
+                     [monster, pickMonster](EditorWindow* w) {
+                         pickMonster(w);
+                         MonsterEditor* e = monster(w);
+                         if (!e->ItemType[1]->isChecked()) QTest::mouseClick(e->ItemType[1], Qt::LeftButton);
+                         UndoTest::nextEntry(e->TypeText);
+                     },
+                     [monster](EditorWindow* w) { QTest::mouseClick(monster(w)->SetButton, Qt::LeftButton); },
+                     [](EditorWindow*) { return QStringLiteral("Undo Set All to Selected Item"); }});
+
+    auto item = [](EditorWindow* w) { return as<ItemEditor>(w); };
+    const auto pickItem = [item](EditorWindow* w) { UndoTest::pickRow(item(w)->ListofItems, 4); };
+    const auto itemName = [item](EditorWindow* w) {
+        return fields::fromGameText(app::variables().tables.ItemTable.at(std::size_t(item(w)->SelectedItem)).Name)
+            .trimmed();
+    };
+    cases.push_back({"ItemEditorButton", "check box", pickItem,
+                     [item](EditorWindow* w) { QTest::mouseClick(item(w)->AllowedGuild[2], Qt::LeftButton); },
+                     [item, itemName](EditorWindow* w) {
+                         return "Undo " + EditorDocument::fieldName(item(w)->AllowedGuild[2]) + " Allowed of " +
+                                itemName(w);
+                     }});
+
+    auto spell = [](EditorWindow* w) { return as<SpellEditor>(w); };
+    const auto spellName = [spell](EditorWindow* w) {
+        return fields::fromGameText(
+                   app::variables().tables.SpellTable.records.at(std::size_t(spell(w)->SelectedSpell) - 1).Name)
+            .trimmed();
+    };
+    cases.push_back({"SpellButton", "list", [spell](EditorWindow* w) { UndoTest::pickRow(spell(w)->SpellList, 2); },
+                     [spell](EditorWindow* w) { UndoTest::nextEntry(spell(w)->ClassText); },
+                     [spellName](EditorWindow* w) { return "Undo Class of " + spellName(w); }});
+
+    auto guild = [](EditorWindow* w) { return as<GuildEditor>(w); };
+    cases.push_back({"GuildButton", "box", [guild](EditorWindow* w) { QTest::mouseClick(guild(w)->PlusButton, Qt::LeftButton); },
+                     [guild](EditorWindow* w) {
+                         QLineEdit* box = guild(w)->HitRatingText;
+                         UndoTest::typeAndLeave(box, UndoTest::nextNumber(box, 99));
+                     },
+                     [guild](EditorWindow* w) { return "Undo Hit Rg of " + guild(w)->NameText->text().trimmed(); }});
+
+    auto race = [](EditorWindow* w) { return as<RaceForm>(w); };
+    cases.push_back({"RaceButton", "list", [race](EditorWindow* w) { QTest::mouseClick(race(w)->PlusButton, Qt::LeftButton); },
+                     [race](EditorWindow* w) { UndoTest::nextEntry(race(w)->AlignmentText); },
+                     [race](EditorWindow* w) { return "Undo Alignments of " + race(w)->RaceText->text().trimmed(); }});
+
+    auto store = [](EditorWindow* w) { return as<StoreEditor>(w); };
+    cases.push_back({"StoreButton", "box (normalised)", [store](EditorWindow* w) { UndoTest::pickRow(store(w)->ItemNames, 5); },
+                     [store](EditorWindow* w) {
+                         QLineEdit* box = store(w)->GoodText;
+                         UndoTest::typeAndLeave(box, box->text() == "0" ? "3" : "0");
+                     },
+                     [store](EditorWindow* w) { return "Undo Good Stock of " + store(w)->ItemName->text().trimmed(); }});
+
+    auto confinement = [](EditorWindow* w) { return as<Confinement>(w); };
+    cases.push_back({"ConfinementButton", "box (entry identity)",
+                     [confinement](EditorWindow* w) { UndoTest::pickRow(confinement(w)->MonsterNames, 6); },
+                     [confinement](EditorWindow* w) {
+                         QLineEdit* box = confinement(w)->EvilText;
+                         UndoTest::typeAndLeave(box, box->text() == "0" ? "2" : "0");
+                     },
+                     [confinement](EditorWindow* w) {
+                         return "Undo Evil Count of " + confinement(w)->MonsterName->text().trimmed();
+                     }});
+
+    auto character = [](EditorWindow* w) { return as<CharacterEditor>(w); };
+    const auto pickCharacter = [character](EditorWindow* w) { UndoTest::pickRow(character(w)->ListofCharacters, 1); };
+    const auto characterName = [character](EditorWindow* w) {
+        return UndoTest::shown(app::variables().tables.CharacterTable.at(std::size_t(character(w)->SelectedCharacter)).Name);
+    };
+    cases.push_back({"CharacterEditorButton", "mirrored box", pickCharacter,
+                     [character](EditorWindow* w) {
+                         QLineEdit* box = character(w)->HitsText[1];
+                         UndoTest::typeAndLeave(box, UndoTest::nextNumber(box, 999));
+                     },
+                     [characterName](EditorWindow* w) { return "Undo Hit Points of " + characterName(w); }});
+    cases.push_back({"CharacterEditorButton", "name", pickCharacter,
+                     [character](EditorWindow* w) { UndoTest::typeAndLeave(character(w)->NameText, "Renamed One"); },
+                     [](EditorWindow*) { return QStringLiteral("Undo Name of "); }});
+    cases.push_back({"CharacterEditorButton", "list", pickCharacter,
+                     [character](EditorWindow* w) { UndoTest::nextEntry(character(w)->RaceText); },
+                     [characterName](EditorWindow* w) { return "Undo Race of " + characterName(w); }});
+    cases.push_back({"CharacterEditorButton", "whole record", pickCharacter,
+                     [character](EditorWindow* w) { QTest::mouseClick(character(w)->SetAll, Qt::LeftButton); },
+                     [](EditorWindow*) { return QStringLiteral("Undo Set All to 100"); }});
+    cases.push_back({"CharacterEditorButton", "whole table", pickCharacter,
+                     [character](EditorWindow* w) { QTest::mouseClick(character(w)->Undelete, Qt::LeftButton); },
+                     [](EditorWindow*) { return QStringLiteral("Undo Un-delete all characters"); }});
+
+    auto customiser = [](EditorWindow* w) { return as<Customiser>(w); };
+    cases.push_back({"CustomiserButton", "name (stored as typed)",
+                     [customiser](EditorWindow* w) {
+                         Customiser* c = customiser(w);
+                         for (int i = 0; i < c->CustomiserTab->count(); ++i)
+                             if (c->CustomiserTab->widget(i)->isAncestorOf(c->ItemsList)) c->CustomiserTab->setCurrentIndex(i);
+                         UndoTest::pickRow(c->ItemsList, 2);
+                     },
+                     [customiser](EditorWindow* w) {
+                         // Each key stores; together they are one step.
+                         UndoTest::typeAndLeave(customiser(w)->ItemName, "Newname");
+                     },
+                     [](EditorWindow*) { return QStringLiteral("Undo Name of "); }});
+    if (game == 2)
+        cases.push_back({"CharacterEditorButton", "picture", pickCharacter,
+                         [character](EditorWindow* w) {
+                             // A click on the bar's arrow.
+                             QScrollBar* bar = character(w)->PictureNumber;
+                             UndoTest::activate(bar);
+                             bar->triggerAction(bar->value() < bar->maximum() ? QAbstractSlider::SliderSingleStepAdd
+                                                                              : QAbstractSlider::SliderSingleStepSub);
+                         },
+                         [characterName](EditorWindow* w) { return "Undo Picture of " + characterName(w); }});
+    return cases;
+}
+
+class UndoEveryWindow : public UndoTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Games, UndoEveryWindow, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "GameI" : "GameII"; });
+
+TEST_P(UndoEveryWindow, UndoGivesTheFilesWithoutTheEditAndRedoThoseOfTheEdit) {
+    const int game = GetParam();
+    makeSample(game);
+    start(game);
+    QAction* undo = frame_->undoAction();
+    QAction* redo = frame_->redoAction();
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+    for (const EditCase& c : editCases(game)) {
+        SCOPED_TRACE(std::string(c.button) + ": " + c.kind);
+        const QStringList opening = press(QString::fromLatin1(c.button));
+        EditorWindow* w = active();
+        ASSERT_NE(w, nullptr) << opening.join('|').toStdString();
+        const QString caption = w->windowTitle();
+        c.show(w);
+        save(w);
+        const Files before = files();
+        const int steps = w->undoStack()->count();
+
+        c.edit(w);
+        EXPECT_EQ(w->undoStack()->count(), steps + 1) << "one edit, one step";
+        EXPECT_TRUE(w->isWindowModified());
+        EXPECT_TRUE(w->ModifiedMarker->isVisible());
+        EXPECT_TRUE(undo->isEnabled());
+        EXPECT_FALSE(redo->isEnabled());
+        const QString expected = c.undoText(w);
+        EXPECT_TRUE(undo->text().startsWith(expected)) << undo->text().toStdString() << " / " << expected.toStdString();
+        save(w);
+        const Files edited = files();
+        EXPECT_FALSE(differing(edited, before).empty()) << "the edit changes the files";
+        EXPECT_FALSE(w->isWindowModified());
+
+        undo->trigger();
+        EXPECT_TRUE(w->isWindowModified()) << "the saved state had the edit";
+        EXPECT_TRUE(redo->isEnabled());
+        EXPECT_TRUE(redo->text().startsWith("Redo" + expected.mid(4))) << redo->text().toStdString();
+        save(w);
+        EXPECT_EQ(differing(files(), before), "");
+
+        redo->trigger();
+        save(w);
+        EXPECT_EQ(differing(files(), edited), "");
+        EXPECT_EQ(w->windowTitle(), caption);
+        EXPECT_TRUE(click(w->CloseButton).isEmpty()) << "Close asks nothing";
+        EXPECT_FALSE(undo->isEnabled()) << "the title screen has nothing to undo";
+    }
+}
+
+// The Edit menu follows the window: the record changed is shown again, picked in
+// its list, with every box refreshed.
+TEST_F(UndoTest, UndoShowsTheRecordThatChanged) {
+    makeSample(2);
+    start(2);
+    press(QStringLiteral("MonsterEditorButton"));
+    auto* e = qobject_cast<MonsterEditor*>(active());
+    ASSERT_NE(e, nullptr);
+    pickRow(e->ListofMonsters, 1);
+    const int first = e->SelectedMonster;
+    const QString firstHits = e->HitsText->text();
+    typeAndLeave(e->HitsText, nextNumber(e->HitsText, 5000));
+    pickRow(e->ListofMonsters, 2);
+    const int second = e->SelectedMonster;
+    const QString secondStrength = e->StrengthText->text();
+    typeAndLeave(e->StrengthText, nextNumber(e->StrengthText, 500));
+    ASSERT_EQ(e->undoStack()->count(), 2);
+
+    QAction* undo = frame_->undoAction();
+    EXPECT_EQ(undo->text(), "Undo Strength of " + shown(app::variables().tables.MonsterTable.at(std::size_t(second)).Name));
+    if (const QByteArray dir = qgetenv("TAVREL_SHOT_DIR"); !dir.isEmpty()) {
+        // For a look by eye (on a real screen, such as Xvfb): the Edit menu open.
+        QMenu* menu = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu"));
+        menu->popup(frame_->menuBar()->mapToGlobal(QPoint(0, frame_->menuBar()->height())));
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(dir) + "/edit_menu.png");
+        menu->close();
+    }
+    undo->trigger();
+    EXPECT_EQ(e->SelectedMonster, second);
+    EXPECT_EQ(e->StrengthText->text(), secondStrength);
+    EXPECT_EQ(undo->text(), "Undo Hit Points of " + shown(app::variables().tables.MonsterTable.at(std::size_t(first)).Name));
+    undo->trigger();
+    EXPECT_EQ(e->SelectedMonster, first);
+    EXPECT_EQ(e->ListofMonsters->recordAt(e->ListofMonsters->currentRow()), first);
+    EXPECT_EQ(e->HitsText->text(), firstHits);
+    EXPECT_EQ(e->NameText->text(), fields::fromGameText(app::variables().tables.MonsterTable.at(std::size_t(first)).Name));
+    EXPECT_EQ(undo->text(), "Undo");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(e->isWindowModified());
+    EXPECT_FALSE(e->ModifiedMarker->isVisible());
+
+    frame_->redoAction()->trigger();
+    EXPECT_EQ(e->SelectedMonster, first);
+    EXPECT_NE(e->HitsText->text(), firstHits);
+    frame_->redoAction()->trigger();
+    EXPECT_EQ(e->SelectedMonster, second);
+    EXPECT_NE(e->StrengthText->text(), secondStrength);
+    EXPECT_EQ(frame_->redoAction()->text(), "Redo");
+}
+
+// Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y anywhere in the window; in a box with text
+// not yet stored, Ctrl+Z first puts the record's value back.
+TEST_F(UndoTest, KeysUndoAndRedoAndFirstPutBackTypedText) {
+    makeSample(1);
+    start(1);
+    press(QStringLiteral("GuildButton"));
+    auto* e = qobject_cast<GuildEditor*>(active());
+    ASSERT_NE(e, nullptr);
+    auto& table = app::variables().tables.GuildTable;
+    const std::int16_t original = table.records[0].HitRating;
+    const QString originalText = e->HitRatingText->text();
+    const QString changed = nextNumber(e->HitRatingText, 99);
+    typeAndEnter(e->HitRatingText, changed);
+    ASSERT_EQ(table.records[0].HitRating, changed.toInt());
+    // Still in the box, the text stored: Ctrl+Z undoes the step.
+    QTest::keyClick(e->HitRatingText, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(table.records[0].HitRating, original);
+    EXPECT_EQ(e->HitRatingText->text(), originalText);
+    QTest::keyClick(e->HitRatingText, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(table.records[0].HitRating, changed.toInt());
+    QTest::keyClick(e->HitRatingText, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(e->HitRatingText, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(table.records[0].HitRating, changed.toInt());
+    EXPECT_EQ(e->HitRatingText->text(), changed);
+
+    // Typed, not stored: the first Ctrl+Z is Escape, the second undoes.
+    typeOnly(e->StatText[0], QStringLiteral("77"));
+    QTest::keyClick(e->StatText[0], Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(e->StatText[0]->text(), QString::number(table.records[0].RequiredStats[0]));
+    EXPECT_EQ(table.records[0].HitRating, changed.toInt());
+    EXPECT_EQ(e->undoStack()->count(), 1);
+    QTest::keyClick(e->StatText[0], Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(table.records[0].HitRating, original);
+
+    // From a button, too.
+    activate(e->SaveButton);
+    QTest::keyClick(e->SaveButton, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(table.records[0].HitRating, changed.toInt());
+}
+
+// Successive edits of one box on one record are one step until the focus leaves;
+// a commit of the value held is none.
+TEST_F(UndoTest, EditsOfOneBoxMergeUntilTheFocusLeaves) {
+    makeSample(2);
+    start(2);
+    press(QStringLiteral("GuildButton"));
+    auto* e = qobject_cast<GuildEditor*>(active());
+    ASSERT_NE(e, nullptr);
+    QUndoStack* stack = e->undoStack();
+    auto& g = app::variables().tables.GuildTable.records[0];
+    const std::int16_t original = g.MaxLevel;
+
+    typeAndEnter(e->MaxHitLevelText, QString::number(original));
+    e->MaxHitLevelText->clearFocus();
+    EXPECT_EQ(stack->count(), 0) << "the value already held";
+
+    typeAndEnter(e->MaxHitLevelText, QStringLiteral("201"));
+    typeAndEnter(e->MaxHitLevelText, QStringLiteral("202"));
+    typeAndLeave(e->MaxHitLevelText, QStringLiteral("203"));
+    EXPECT_EQ(stack->count(), 1);
+    EXPECT_EQ(g.MaxLevel, 203);
+    typeAndLeave(e->MaxHitLevelText, QStringLiteral("204"));
+    EXPECT_EQ(stack->count(), 2) << "the focus left in between";
+    frame_->undoAction()->trigger();
+    EXPECT_EQ(g.MaxLevel, 203);
+    frame_->undoAction()->trigger();
+    EXPECT_EQ(g.MaxLevel, original);
+}
+
+// The modified marker and state through an edit, an undo to the saved state,
+// a save, and Re-load; the caption never changes.
+TEST_F(UndoTest, ModifiedMarkerFollowsTheSavedState) {
+    makeSample(1);
+    start(1);
+    press(QStringLiteral("RaceButton"));
+    auto* e = qobject_cast<RaceForm*>(active());
+    ASSERT_NE(e, nullptr);
+    const QString caption = e->windowTitle();
+    EXPECT_EQ(e->ModifiedMarker->objectName(), "ModifiedMarker");
+    EXPECT_EQ(e->ModifiedMarker->text(), "Unsaved changes");
+    EXPECT_FALSE(e->ModifiedMarker->isVisible());
+    EXPECT_FALSE(e->isWindowModified());
+
+    typeAndLeave(e->BonusText, nextNumber(e->BonusText, 30));
+    EXPECT_TRUE(e->ModifiedMarker->isVisible());
+    EXPECT_TRUE(e->isWindowModified());
+    EXPECT_EQ(e->windowTitle(), caption);
+    frame_->undoAction()->trigger();
+    EXPECT_FALSE(e->ModifiedMarker->isVisible());
+    EXPECT_FALSE(e->isWindowModified());
+    frame_->redoAction()->trigger();
+    EXPECT_TRUE(e->isWindowModified());
+
+    click(e->SaveButton, QMessageBox::Yes);
+    EXPECT_FALSE(e->ModifiedMarker->isVisible());
+    EXPECT_FALSE(e->isWindowModified());
+    EXPECT_TRUE(frame_->undoAction()->isEnabled()) << "a save keeps the steps";
+
+    nextEntry(e->AlignmentText);
+    EXPECT_TRUE(e->isWindowModified());
+    EXPECT_TRUE(click(e->RevertButton).isEmpty()) << "Re-load asks nothing";
+    EXPECT_FALSE(e->isWindowModified());
+    EXPECT_FALSE(e->ModifiedMarker->isVisible());
+    EXPECT_EQ(e->undoStack()->count(), 0);
+    EXPECT_FALSE(frame_->undoAction()->isEnabled());
+    EXPECT_EQ(e->windowTitle(), caption);
+}
+
+// A failed save leaves the window modified.
+TEST_F(UndoTest, AFailedSaveKeepsTheWindowModified) {
+    makeSample(2);
+    start(2);
+    press(QStringLiteral("GuildButton"));
+    auto* e = qobject_cast<GuildEditor*>(active());
+    ASSERT_NE(e, nullptr);
+    typeAndLeave(e->HitRatingText, nextNumber(e->HitRatingText, 99));
+    const Bytes file = readBytes(gameFile("tdata1.tvl"));
+    fs::remove(gameFile("tdata1.tvl"));
+    EXPECT_EQ(click(e->SaveButton, QMessageBox::Yes).size(), 2);  // the question and the failure
+    EXPECT_TRUE(e->isWindowModified());
+    EXPECT_TRUE(e->ModifiedMarker->isVisible());
+    tavrel::test::writeBytes(gameFile("tdata1.tvl"), file);
+    click(e->SaveButton, QMessageBox::Yes);
+    EXPECT_FALSE(e->isWindowModified());
+}
+
+// The Edit menu is the frame's; it names no editor and holds Undo and Redo.
+TEST_F(UndoTest, TheFrameHasAnEditMenu) {
+    start(1);
+    QMenu* menu = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), "Edit");
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), "Undo");
+    EXPECT_EQ(menu->actions()[1]->text(), "Redo");
+    EXPECT_EQ(menu->actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_TRUE(menu->actions()[1]->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
+    EXPECT_FALSE(menu->actions()[1]->isEnabled());
+}
+
+}  // namespace
+}  // namespace tavrel::editors::test
