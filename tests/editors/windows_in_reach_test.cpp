@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QAbstractScrollArea>
 #include <QToolTip>
 
 #include <cstdlib>
@@ -43,6 +44,15 @@ QString rectText(const QRect& r) {
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// A widget scrolled inside a scroll area is reached by scrolling: the area
+// itself is what must lie inside the window.
+bool scrolledInside(const QWidget* w, const QWidget* window) {
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+            return true;
+    return false;
+}
+
 // The named controls of `window` that are shown and do not lie wholly inside
 // its visible rectangle, and a change of the window's size; one line each.
 QStringList outOfReach(const QWidget* window, const QSize& opened, const QString& where) {
@@ -56,7 +66,8 @@ QStringList outOfReach(const QWidget* window, const QSize& opened, const QString
                         .arg(opened.height());
     const QRect visible = window->contentsRect();
     for (const QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")) || !w->isVisibleTo(window))
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")) || !w->isVisibleTo(window) ||
+            scrolledInside(w, window))
             continue;
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
         if (!visible.contains(r))
