@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QUndoStack>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -439,6 +440,8 @@ BytesView* addBytesPage(EditorWindow* window, QTabWidget* tabs, BytesView::Sourc
     // window's own handlers, so this runs once they are done.
     for (QPushButton* b : {window->SaveButton, window->RevertButton})
         if (b) QObject::connect(b, &QPushButton::clicked, view, &BytesView::refresh);
+    // An edit, an undo or a redo changes what a save would write.
+    QObject::connect(window->undoStack(), &QUndoStack::indexChanged, view, &BytesView::refresh);
     return view;
 }
 
@@ -449,6 +452,7 @@ BytesButton::BytesButton(EditorWindow* window, BytesView::Source source, QWidget
     connect(this, &QPushButton::clicked, this, &BytesButton::open);
     for (QPushButton* b : {window->SaveButton, window->RevertButton})
         if (b) connect(b, &QPushButton::clicked, this, &BytesButton::refresh);
+    connect(window->undoStack(), &QUndoStack::indexChanged, this, &BytesButton::refresh);
 }
 
 void BytesButton::open() {

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QUndoStack>
 
 namespace tavrel::editors::test {
 namespace {
@@ -128,6 +129,13 @@ TEST_P(BytesPageTest, AnEditNotYetSavedShowsItsNewBytesInAnotherTint) {
             EXPECT_NE(view->markAt(o), BytesView::Mark::Edited) << o;
         }
     }
+    // An undo while the page is shown puts the old bytes back at once; a redo the new.
+    e->undoStack()->undo();
+    EXPECT_EQ(view->markAt(hits), BytesView::Mark::Field);
+    EXPECT_EQ(view->record().now[hits], 120);
+    e->undoStack()->redo();
+    EXPECT_EQ(view->markAt(hits), BytesView::Mark::Edited);
+    EXPECT_EQ(view->record().now[hits], 300 & 0xFF);
     clickByte(view, hits);
     EXPECT_TRUE(view->pickedText().contains(QStringLiteral("Value: 300")));
     EXPECT_TRUE(view->pickedText().contains(QStringLiteral("In the file: 120")));

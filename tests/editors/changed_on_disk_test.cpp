@@ -3,6 +3,7 @@
 // the other program played by tavrel-data, and each answer to the question.
 #include "app/variables.h"
 #include "editors/customiser/customiser.h"
+#include "editors/guilds/guild_editor.h"
 #include "editors/monsters/monster_editor.h"
 #include "editors/store/store_editor.h"
 #include "tests/editors/editor_test_support.h"
@@ -277,6 +278,34 @@ TEST_F(ChangedOnDiskTest, TheCustomiserNamesEveryChangedFileOnce) {
         << "Escape cancels";
     EXPECT_EQ(readBytes(gameFile("tdata5.tvl")), monsters);
     EXPECT_EQ(readBytes(gameFile("tdata19.tvl")), texts);
+}
+
+// A data file removed, or replaced by a directory, while the window was open:
+// the save fails with a message naming the file, and the edit stays.
+TEST_F(ChangedOnDiskTest, AFileReplacedByADirectoryIsAFailedSave) {
+    for (const bool directory : {false, true}) {
+        SCOPED_TRACE(directory ? "a directory" : "removed");
+        makeSampleSet(2);
+        start(2);
+        ASSERT_TRUE(press(QStringLiteral("GuildButton")).isEmpty());
+        auto* e = window<GuildEditor>();
+        ASSERT_NE(e, nullptr);
+        typeAndLeave(e->HitRatingText, QStringLiteral("7"));
+        const std::int16_t edited = app::variables().tables.GuildTable.records.at(0).HitRating;
+        fs::remove(gameFile("tdata1.tvl"));
+        if (directory) fs::create_directories(gameFile("tdata1.tvl"));
+
+        const Answered a = clickAnswering(e->SaveButton, {"Yes", "OK"});
+        ASSERT_FALSE(a.texts.isEmpty());
+        EXPECT_TRUE(a.texts.last().contains(QStringLiteral("tdata1.tvl"))) << a.texts.join('|').toStdString();
+        EXPECT_FALSE(a.texts.last().contains(QStringLiteral("saved!"))) << a.texts.join('|').toStdString();
+        EXPECT_EQ(directory, fs::is_directory(gameFile("tdata1.tvl"))) << "nothing written in its place";
+        EXPECT_EQ(app::variables().tables.GuildTable.records.at(0).HitRating, edited) << "the edit is kept";
+        EXPECT_TRUE(e->isWindowModified());
+        frame_.reset();
+        fs::remove_all(game_.path());
+        fs::create_directories(game_.path());
+    }
 }
 
 }  // namespace
