@@ -56,6 +56,11 @@ void showValue(QComboBox* list, int value, const QString& unknownText) {
     chooseValue(list, value, -1, unknownText.arg(value));
 }
 
+int knownEntries(const QComboBox* list) {
+    const int n = list->count();
+    return n > 0 && isUnknownEntry(list, n - 1) ? n - 1 : n;
+}
+
 int entryValue(const QComboBox* list, int entry) { return list->itemData(entry).toInt(); }
 
 bool isUnknownEntry(const QComboBox* list, int entry) {

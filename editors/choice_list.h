@@ -35,6 +35,9 @@ void chooseEntry(QComboBox* list, int entry, int value = 0, const QString& unkno
 // The value an entry stands for.
 int entryValue(const QComboBox* list, int entry);
 
+// How many entries stand for values (a marked entry, when shown, is the last).
+int knownEntries(const QComboBox* list);
+
 // Whether an entry is the marked entry of a value no entry stands for.
 bool isUnknownEntry(const QComboBox* list, int entry);
 

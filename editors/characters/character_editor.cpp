@@ -1,5 +1,7 @@
 #include "editors/characters/character_editor.h"
 
+#include "editors/choice_list.h"
+
 #include "app/auto_complete_combo.h"
 #include "app/variables.h"
 #include "fields/qt/numeric_field.h"
@@ -44,8 +46,6 @@ constexpr int kPictures = 24;
 const fields::Decimal kMoneyMax("100000000000000");
 // A possession's charges never go above this, whatever the item holds.
 constexpr int kChargesMax = 1000;
-// A marked entry of a name list for a stored value that no entry stands for.
-constexpr int kUnknownRole = Qt::UserRole + 1;
 
 const std::string kBlankName(kCharacterNameWidth, ' ');
 
@@ -86,32 +86,13 @@ qint64 fileLength(const std::filesystem::path& p) {
     return ec ? 0 : static_cast<qint64>(size);
 }
 
-bool isUnknownEntry(const QComboBox* list, int entry) {
-    return entry >= 0 && list->itemData(entry, kUnknownRole).toBool();
-}
-
-// The entries that stand for records (a marked entry, when shown, is the last).
-int knownEntries(const QComboBox* list) {
-    const int n = list->count();
-    return n > 0 && isUnknownEntry(list, n - 1) ? n - 1 : n;
-}
-
-// Chooses entry `entry` (-1: none) without running the list's handlers.
-void choose(QComboBox* list, int entry) {
-    const QSignalBlocker block(list);
-    if (knownEntries(list) < list->count()) list->removeItem(list->count() - 1);
-    list->setCurrentIndex(entry < list->count() ? entry : -1);
-}
+// Chooses entry `entry` (-1 or past the entries: none) without running the
+// list's handlers.
+void choose(QComboBox* list, int entry) { chooseEntry(list, entry < knownEntries(list) ? entry : -1); }
 
 // Chooses a marked entry for a stored value that no entry stands for; the value
 // stays in the record until the user chooses another entry.
-void chooseUnknown(QComboBox* list, const QString& text) {
-    choose(list, -1);
-    const QSignalBlocker block(list);
-    list->addItem(text);
-    list->setItemData(list->count() - 1, true, kUnknownRole);
-    list->setCurrentIndex(list->count() - 1);
-}
+void chooseUnknown(QComboBox* list, const QString& text) { chooseEntry(list, -1, 0, text); }
 
 void chooseCode(QComboBox* list, int code) {
     choose(list, code >= 0 && code < list->count() ? code : -1);
@@ -992,10 +973,7 @@ void CharacterEditor::comboLeft(QComboBox* box) {
 
 bool CharacterEditor::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
-    auto leaving = [event] {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
-    };
+    auto leaving = [event] { return fields::focusReallyMoves(event); };
     if (watched == NameText && type == QEvent::FocusOut && leaving()) NameText_Commit(false);
     for (QComboBox* box : {NameofItem, CompRace[0], CompRace[1], CompRace[2], CompRace[3]}) {
         if (watched != box && watched != box->lineEdit()) continue;

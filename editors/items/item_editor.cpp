@@ -575,7 +575,7 @@ bool ItemEditor::eventFilter(QObject* watched, QEvent* event) {
                 }
             }
         } else if (event->type() == QEvent::FocusOut && watched == SpellName) {
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) SpellName_LostFocus();
+            if (fields::focusReallyMoves(event)) SpellName_LostFocus();
         }
     }
     return EditorWindow::eventFilter(watched, event);

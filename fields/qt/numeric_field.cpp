@@ -31,10 +31,6 @@ bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key()
 // that editing keys and shortcuts carry (Delete, Tab, Ctrl+V).
 bool isTypedCharacter(char32_t c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0); }
 
-bool passingFocusChange(Qt::FocusReason r) {
-    return r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason;
-}
-
 // A button's access key or a menu shortcut acts without taking the focus from the
 // box being edited. The box is left for it first, as a click on the button would,
 // so the action sees the value typed.
@@ -143,7 +139,7 @@ bool NumericField::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
         // A context menu opening or another program's window becoming active is not
         // leaving the box.
-        if (passingFocusChange(static_cast<QFocusEvent*>(event)->reason())) return false;
+        if (!focusReallyMoves(event)) return false;
         run(FieldEvent::Leave);
         return false;
     default:

@@ -24,6 +24,12 @@
 #include <algorithm>
 
 namespace tavrel::fields {
+
+bool focusReallyMoves(const QEvent* focusEvent) {
+    const auto reason = static_cast<const QFocusEvent*>(focusEvent)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
 namespace {
 
 class SelectAllOnEntering : public QObject {
@@ -43,9 +49,9 @@ protected:
         switch (event->type()) {
         case QEvent::FocusIn: {
             if (watched != box_.data()) return false;
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
             // A context menu closing or the program's window coming back is not entering.
-            if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
+            if (!focusReallyMoves(event)) return false;
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
             QMetaObject::invokeMethod(box_.data(), "selectAll", Qt::DirectConnection);
             // The click that gave the focus would put the cursor where it landed.
             swallowPress_ = reason == Qt::MouseFocusReason;

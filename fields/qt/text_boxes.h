@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+class QEvent;
 class QPlainTextEdit;
 class QWidget;
 
@@ -21,6 +22,11 @@ QString fromGameText(std::string_view bytes);
 // The 8-bit bytes of a text, or nothing when a character has no 8-bit form (it is
 // never replaced by another character).
 std::optional<std::string> toGameText(const QString& text);
+
+// Whether a focus event really moves the focus: a context menu or a popup list
+// opening or closing, or the program's window losing or regaining the focus,
+// only passes the focus by and neither leaves a box nor enters it.
+bool focusReallyMoves(const QEvent* focusEvent);
 
 // Refuses an edit that would put a character without an 8-bit form into a name or
 // description box, so the box only ever holds text that can be saved.
