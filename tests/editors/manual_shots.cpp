@@ -1,11 +1,13 @@
 // Takes the manual's pictures: every window the title screen opens, each page of
-// its tab control, grabbed at the window's own size:
+// its tab control and the window its "Bytes" button opens, grabbed at the
+// window's own size:
 //   manual_shots OUTDIR GAME(1|2) DATADIR [RECORD_ROW [HELPDIR]]
 // It opens the title screen, the options window and every editor that is built
 // (through its title-screen button) on the data set in DATADIR (made by
 // tavrel-sample-data), picks the entry RECORD_ROW (default 1) of each record list
 // and writes OUTDIR/<page>-<n>.png, where <page> is the window's help page
-// ("monster-editor") and n counts its pages from 1. One line per picture on
+// ("monster-editor") and n counts its pages from 1, the Bytes window last. On
+// every Bytes view a byte of a field is picked, so its details show. One line per picture on
 // stdout: file, window caption, page caption. The settings and the backups go to
 // temporary folders, so the user's own are not touched. Run it under xvfb-run
 // (scripts/manual-shots.sh). With HELPDIR it also grabs the help window on
@@ -20,6 +22,7 @@
 #include "app/options_form.h"
 #include "app/title_screen.h"
 #include "app/variables.h"
+#include "editors/bytes_view.h"
 #include "editors/record_list_box.h"
 #include "fields/qt/numeric_field.h"
 
@@ -159,6 +162,19 @@ bool writeBounds(QWidget* window, const QDir& out) {
     return true;
 }
 
+// Picks the first byte of a field after the record's first line, so the view
+// shows a field's details as a click would.
+void pickAField(QWidget* window) {
+    for (auto* view : window->findChildren<tavrel::editors::BytesView*>()) {
+        const std::size_t size = view->record().now.size();
+        for (std::size_t o = std::min<std::size_t>(16, size); o < size; ++o)
+            if (view->markAt(o) == tavrel::editors::BytesView::Mark::Field) {
+                view->pickByte(o);
+                break;
+            }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,8 +206,9 @@ int main(int argc, char** argv) {
     choose();
 
     int failures = 0;
-    auto shoot = [&](QWidget* window, int n, const QString& pageCaption) {
-        const QString file = out.filePath(QStringLiteral("%1-%2.png").arg(stem(window)).arg(n));
+    // `owner`: the editor whose page shows the picture, when `window` is one of its own windows.
+    auto shoot = [&](QWidget* window, int n, const QString& pageCaption, QWidget* owner = nullptr) {
+        const QString file = out.filePath(QStringLiteral("%1-%2.png").arg(stem(owner ? owner : window)).arg(n));
         // Lossless, with the strongest compression.
         const bool ok = window->grab().toImage().convertToFormat(QImage::Format_RGB888).save(file, "PNG", 0);
         if (!ok) ++failures;
@@ -232,15 +249,31 @@ int main(int argc, char** argv) {
         settle();
         if (!writeBounds(editor, out)) ++failures;
         auto* tabs = editor->findChild<QTabWidget*>();
+        int n = 0;
         if (!tabs) {
-            shoot(editor, 1, QString());
+            shoot(editor, ++n, QString());
         } else {
-            int n = 0;
             for (int page = 0; page < tabs->count(); ++page) {
                 if (!tabs->isTabVisible(page)) continue;
                 tabs->setCurrentIndex(page);
                 settle();
+                pickAField(tabs->widget(page));
+                settle();
                 shoot(editor, ++n, tabs->tabText(page).remove(QLatin1Char('&')));
+            }
+        }
+        if (auto* bytes = editor->findChild<tavrel::editors::BytesButton*>()) {
+            bytes->click();
+            settle();
+            if (QDialog* window = bytes->bytesWindow()) {
+                pickAField(window);
+                settle();
+                shoot(window, ++n, QString(), editor);
+                window->close();
+                settle();
+            } else {
+                std::fprintf(stderr, "%s: its Bytes button opened no window\n", qPrintable(editor->windowTitle()));
+                ++failures;
             }
         }
         editor->close();

@@ -303,8 +303,9 @@ TEST_F(HelpTest, TheScreenShotButtonOpensItsPageWithEveryWindowsPicture) {
             << stem.toStdString() << " is not in the gallery";
 }
 
-// Every window the title screen opens has a picture of each of its pages on its
-// page of the manual, and every picture shows a window that exists.
+// Every window the title screen opens has a picture of each of its pages (and
+// of the window its "Bytes" button opens) on its page of the manual, and every
+// picture shows a window that exists.
 TEST_F(HelpTest, EveryWindowHasPicturesOfAllItsPagesAndEveryPictureAWindow) {
     std::map<QString, int> pagesOf{{QStringLiteral("title-screen"), 1}, {QStringLiteral("options-form"), 1}};
     for (const app::EditorLaunch& launch : app::editorLaunches()) {
@@ -317,6 +318,7 @@ TEST_F(HelpTest, EveryWindowHasPicturesOfAllItsPagesAndEveryPictureAWindow) {
             pages = 0;
             for (int i = 0; i < tabs->count(); ++i) pages += tabs->isTabVisible(i) ? 1 : 0;
         }
+        if (editor->findChild<QPushButton*>(QStringLiteral("BytesButton"))) ++pages;
         pagesOf[stemOf(editor->objectName())] = pages;
         editor->close();
         QApplication::processEvents();
