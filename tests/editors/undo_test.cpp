@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QScreen>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
 
@@ -234,6 +236,56 @@ std::vector<EditCase> editCases(int game) {
                      [character](EditorWindow* w) { QTest::mouseClick(character(w)->Undelete, Qt::LeftButton); },
                      [](EditorWindow*) { return QStringLiteral("Undo Un-delete all characters"); }});
 
+    // The character's actions, each one step; the record first holds what they take away.
+    struct CharacterAction {
+        const char* kind;
+        QPushButton* CharacterEditor::*button;
+        std::function<void(CharacterRecord&)> prepare;
+    };
+    const CharacterAction characterActions[] = {
+        {"Resurrect", &CharacterEditor::ResurrectButton, [](CharacterRecord& c) { c.Dead = 1; }},
+        {"Send to City", &CharacterEditor::ReturnButton, [](CharacterRecord& c) { c.DungeonLevel = 3; }},
+        {"Remove All Quests", &CharacterEditor::QuestButton,
+         [](CharacterRecord& c) { c.GuildSlots[0].QuestA = c.GuildSlots[1].QuestB = 7; }},
+        {"Reset Comp.", nullptr,
+         [](CharacterRecord& c) { c.CompanionSlots[0].HitPoints = c.CompanionSlots[0].MaxHitPoints = 1; }},
+    };
+    for (const CharacterAction& a : characterActions) {
+        auto button = [character, a](EditorWindow* w) {
+            return a.button ? character(w)->*a.button : character(w)->ResetComp[0];
+        };
+        cases.push_back({"CharacterEditorButton", a.kind,
+                         [character, pickCharacter, a](EditorWindow* w) {
+                             pickCharacter(w);
+                             auto& t = app::variables().tables.CharacterTable;
+                             a.prepare(t.at(std::size_t(character(w)->SelectedCharacter)));
+                             pickCharacter(w);
+                             if (!a.button) {
+                                 // A companion of a known monster, so that the reset has values to take.
+                                 CompanionSlot& s = t.at(std::size_t(character(w)->SelectedCharacter)).CompanionSlots[0];
+                                 s.MonsterIndex = 2;
+                                 pickCharacter(w);
+                             }
+                         },
+                         [button](EditorWindow* w) { QTest::mouseClick(button(w), Qt::LeftButton); },
+                         [button](EditorWindow* w) { return "Undo " + EditorDocument::plainCaption(button(w)->text()); }});
+    }
+    cases.push_back({"CharacterEditorButton", "possession pick",
+                     [character, pickCharacter](EditorWindow* w) {
+                         // An item that is not worn can be changed.
+                         pickCharacter(w);
+                         app::variables()
+                             .tables.CharacterTable.at(std::size_t(character(w)->SelectedCharacter))
+                             .ItemSlots[0]
+                             .Equipped = 0;
+                         pickCharacter(w);
+                     },
+                     [character](EditorWindow* w) { UndoTest::nextEntry(character(w)->NameofItem); },
+                     [characterName](EditorWindow* w) { return "Undo Possession 1 of " + characterName(w); }});
+    cases.push_back({"CharacterEditorButton", "companion pick", pickCharacter,
+                     [character](EditorWindow* w) { UndoTest::nextEntry(character(w)->CompRace[0]); },
+                     [characterName](EditorWindow* w) { return "Undo Companion 1 of " + characterName(w); }});
+
     auto customiser = [](EditorWindow* w) { return as<Customiser>(w); };
     cases.push_back({"CustomiserButton", "name (stored as typed)",
                      [customiser](EditorWindow* w) {
@@ -247,6 +299,23 @@ std::vector<EditCase> editCases(int game) {
                          UndoTest::typeAndLeave(customiser(w)->ItemName, "Newname");
                      },
                      [](EditorWindow*) { return QStringLiteral("Undo Name of "); }});
+    if (game == 2)
+        cases.push_back({"CustomiserButton", "description (stored as typed)",
+                         [customiser](EditorWindow* w) {
+                             Customiser* c = customiser(w);
+                             for (int i = 0; i < c->CustomiserTab->count(); ++i)
+                                 if (c->CustomiserTab->widget(i)->isAncestorOf(c->MonstersList))
+                                     c->CustomiserTab->setCurrentIndex(i);
+                             UndoTest::pickRow(c->MonstersList, 3);
+                         },
+                         [customiser](EditorWindow* w) {
+                             QPlainTextEdit* box = customiser(w)->MonsterD;
+                             UndoTest::activate(box);
+                             // Each key stores; together they are one step.
+                             QTest::keyClicks(box, "More words");
+                             QApplication::processEvents();
+                         },
+                         [](EditorWindow*) { return QStringLiteral("Undo Description of "); }});
     if (game == 2)
         cases.push_back({"CharacterEditorButton", "picture", pickCharacter,
                          [character](EditorWindow* w) {
