@@ -1,5 +1,6 @@
 #include "editors/characters/character_editor.h"
 
+#include "editors/value_names.h"
 #include "editors/choice_list.h"
 
 #include "app/auto_complete_combo.h"
@@ -50,9 +51,6 @@ constexpr int kChargesMax = 1000;
 const std::string kBlankName(kCharacterNameWidth, ' ');
 
 const char* const kRaceNames[9] = {"Human", "Elf", "Giant", "Gnome", "Dwarf", "Ogre", "Yeti", "Saris", "Troll"};
-const char* const kStatLabels[6] = {"Strength:", "Intelligence:", "Wisdom:", "Constitution:", "Charisma:", "Dexterity:"};
-const char* const kResistanceLabels[11] = {"Fire:",  "Cold:",  "Electrical:", "Mind:",  "Disease:", "Poison:",
-                                           "Magic:", "Stone:", "Paralysis:",  "Drain:", "Acid:"};
 
 QString indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
 
@@ -104,14 +102,6 @@ QString nameText(const std::string& raw) {
 }
 
 }  // namespace
-
-QStringList CharacterEditor::guildNames(bool gameI) {
-    return {QStringLiteral("Journeyman"), QStringLiteral("Warrior"),   QStringLiteral("Paladin"),
-            QStringLiteral("Ninja"),      QStringLiteral("Villain"),   gameI ? QStringLiteral("Seeker") : QStringLiteral("Explorer"),
-            QStringLiteral("Thief"),      gameI ? QStringLiteral("Scavenger") : QStringLiteral("Barbarian"),
-            QStringLiteral("Mage"),       QStringLiteral("Sorceror"),  QStringLiteral("Wizard"),
-            QStringLiteral("Healer")};
-}
 
 CharacterEditor::CharacterEditor()
     : EditorWindow(QStringLiteral("CharacterEditor"), QStringLiteral("Character Editor")) {
@@ -184,7 +174,7 @@ void CharacterEditor::refreshRoster() {
 
 void CharacterEditor::buildPages() {
     const bool gameI = isGameI();
-    const QStringList guilds = guildNames(gameI);
+    const QStringList guilds = values::guilds(gameI);
     auto* content = new QWidget;
     auto* outer = new QVBoxLayout(content);
     QLabel* title = titleLabel(QStringLiteral("Character Editor"), content);
@@ -373,7 +363,7 @@ void CharacterEditor::buildPages() {
     for (int i = 0; i < 11; ++i) {
         ResText[i] = numberBox(indexed("ResText", i + 1), 3, resistances);
         const int col = i < 6 ? 0 : 3;
-        rg->addWidget(label(QString::fromLatin1(kResistanceLabels[i]), resistances, ResText[i]), i % 6, col);
+        rg->addWidget(label(values::caption(values::resistances()[i]), resistances, ResText[i]), i % 6, col);
         rg->addWidget(ResText[i], i % 6, col + 1);
     }
     rg->setColumnMinimumWidth(2, 30);
@@ -423,7 +413,7 @@ void CharacterEditor::buildPages() {
     sg->setVerticalSpacing(8);
     for (int i = 0; i < 6; ++i) {
         StatsText[i] = numberBox(indexed("StatsText", i + 1), 3, statistics);
-        sg->addWidget(label(QString::fromLatin1(kStatLabels[i]), statistics, StatsText[i]), i, 0);
+        sg->addWidget(label(values::caption(values::statistics()[i]), statistics, StatsText[i]), i, 0);
         sg->addWidget(StatsText[i], i, 1);
     }
     sg->setRowStretch(6, 1);

@@ -107,7 +107,6 @@ public:
     void SetAll_Click();
 
     // The guild names of the version edited, guild 1 first.
-    static QStringList guildNames(bool gameI);
 
 protected:
     bool readFiles(bool opening) override;

@@ -1,5 +1,6 @@
 #include "editors/guilds/guild_editor.h"
 
+#include "editors/value_names.h"
 #include "app/variables.h"
 #include "editors/form_rows.h"
 #include "fields/qt/numeric_field.h"
@@ -23,7 +24,7 @@ GuildTable& table() { return app::variables().tables.GuildTable; }
 
 constexpr int kGuildFile = 1;
 // Box 4 is Charisma and box 5 Constitution here, as the file keeps them.
-const char* const kStatLabels[6] = {"Strength:", "Intelligence:", "Wisdom:", "Charisma:", "Constitution:", "Dexterity:"};
+constexpr int kStatOrder[6] = {0, 1, 2, 4, 3, 5};
 const char* const kAbilityLabels[6] = {"Thieving:", "Backstabbing:", "Critical Hit:", "Multiple Swings:", "Fighting:",
                                        "Perception:"};
 
@@ -77,7 +78,7 @@ void GuildEditor::buildWindow() {
     auto* ag = new QGridLayout(abilities);
     for (int i = 0; i < 6; ++i) {
         StatText[i] = numberBox(indexedName("StatText", i + 1), 3, stats);
-        sg->addWidget(boxLabel(QString::fromLatin1(kStatLabels[i]), StatText[i]), i, 0);
+        sg->addWidget(boxLabel(values::caption(values::statistics()[kStatOrder[i]]), StatText[i]), i, 0);
         sg->addWidget(StatText[i], i, 1);
         AbilityText[i] = numberBox(indexedName("AbilityText", i + 1), 4, abilities);
         ag->addWidget(boxLabel(QString::fromLatin1(kAbilityLabels[i]), AbilityText[i]), i, 0);

@@ -1,5 +1,6 @@
 #include "editors/items/item_editor.h"
 
+#include "editors/value_names.h"
 #include "app/auto_complete_combo.h"
 #include "app/variables.h"
 #include "editors/choice_list.h"
@@ -55,13 +56,9 @@ const Limits kSpecialLimitsI{0, 1, "", 3};
 const Limits kSpecialLimitsII{0, 5, ".", 3};
 constexpr int kGameISpecials = 6;
 
-const char* const kGuildCaptions[12] = {"Journeyman:", "Warrior:", "Paladin:", "Ninja:",    "Villain:", "Explorer:",
-                                        "Thief:",      "Barbarian:", "Mage:",  "Sorceror:", "Wizard:",  "Healer:"};
 const char* const kSpecialCaptions[13] = {"Levitate:", "Invisible:", "Protect:", "See Invisible:", "Critical Hit:",
                                           "Backstab:", "Burn:",      "Freeze:",  "Poison:",        "Acid:",
                                           "Electrocute:", "Stone:",  "Behead:"};
-const char* const kStatCaptions[6] = {"Strength:", "Intelligence:", "Wisdom:", "Constitution:", "Charisma:",
-                                      "Dexterity:"};
 
 const char* const kDescriptionFile = "tdata20.tvl";
 constexpr int kItemFile = 3;
@@ -144,11 +141,6 @@ ItemEditor::ItemEditor() : EditorWindow(QStringLiteral("ItemEditor"), QStringLit
     const bool gameI = isGameI();
     ItemTabs->setTabVisible(ItemTabs->indexOf(DescriptionLabel->parentWidget()), !gameI);
     Instructions->setVisible(gameI);
-    if (gameI) {
-        AllowedGuild[7]->setText(QStringLiteral("Scavenger:"));
-        AllowedGuild[5]->setText(QStringLiteral("Seeker:"));
-        for (int g : {6, 8}) AllowedGuild[g - 1]->setAccessibleName(AllowedGuild[g - 1]->text().chopped(1));
-    }
     ItemEditorEnableFields(false);
 }
 
@@ -251,8 +243,9 @@ void ItemEditor::buildPages() {
         heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);  // over the right-aligned levels
         gg->addWidget(heading, 0, 3 * col + 1);
     }
+    const QStringList guildNames = values::guilds(isGameI());
     for (int i = 0; i < 12; ++i) {
-        AllowedGuild[i] = new QCheckBox(QString::fromLatin1(kGuildCaptions[i]), guilds);
+        AllowedGuild[i] = new QCheckBox(values::caption(guildNames[i]), guilds);
         AllowedGuild[i]->setObjectName(indexed("AllowedGuild", i + 1));
         AllowedGuild[i]->setAccessibleName(AllowedGuild[i]->text().chopped(1));
         GuildLevel[i] = new QLabel(guilds);
@@ -308,9 +301,9 @@ void ItemEditor::buildPages() {
     for (int i = 0; i < 6; ++i) {
         Requirements[i] = numberBox(indexed("Requirements", i + 1), 2, stats);
         Modifications[i] = numberBox(indexed("Modifications", i + 1), 3, stats);
-        const QString stat = QString::fromLatin1(kStatCaptions[i]).chopped(1);
+        const QString stat = values::statistics()[i];
         Modifications[i]->setAccessibleName(stat + QStringLiteral(" modified"));
-        tg->addWidget(label(QString::fromLatin1(kStatCaptions[i]), stats, Requirements[i]), i + 1, 0);
+        tg->addWidget(label(values::caption(stat), stats, Requirements[i]), i + 1, 0);
         tg->addWidget(Requirements[i], i + 1, 1);
         tg->addWidget(Modifications[i], i + 1, 2);
     }

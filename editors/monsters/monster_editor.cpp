@@ -1,7 +1,7 @@
 #include "editors/monsters/monster_editor.h"
 
-#include "editors/choice_list.h"
 #include "editors/form_rows.h"
+#include "editors/value_names.h"
 #include "app/variables.h"
 #include "editors/choice_list.h"
 #include "fields/qt/numeric_field.h"
@@ -58,21 +58,14 @@ const Limits kSpellLimitsII{0, 10, "", 1};
 const Limits kSpecialLimitsI{0, 1, "", 1};
 const Limits kSpecialLimitsII{0, 5, ".", 3};
 
-const char* const kResistanceLabels[11] = {"Fire:",    "Cold:",  "Electrical:", "Mind:",      "Disease:", "Poison:",
-                                           "Magic:",   "Stone:", "Paralysis:",  "Drain:",     "Acid:"};
-const char* const kSpecialLabels[21] = {
-    "See Invisible:",    "Invisible:",        "Resistant to Magic:", "Charm Resistant:", "Weapon Resistant:",
-    "Complete Weapon Resistance:", "Can Poison:", "Can Disease:",     "Can Paralyse:",    "Can Breathe Fire:",
-    "Can Breathe Cold:", "Can Spit Acid:",    "Can Electrocute:",    "Can Drain:",       "Can Stone:",
-    "Can Age:",          "Can Critically Hit:", "Can Backstab:",     "Can Destroy Items:", "Can Steal:",
-    "Can Behead:"};
-const char* const kSpellLabels[23] = {
-    "Fire:",       "Cold:",     "Electrical:", "Mind:",      "Damage:",      "Element:",       "Kill:",
-    "Charm:",      "Bind:",     "Heal:",       "Movement:",  "Banish:",      "Dispell:",       "Resistant:",
-    "Visual:",     "Magical:",  "Location:",   "Protection:", "Morkal Damage:", "Morkal Death:", "Morkal Alchemy:",
-    "Morkal Healing:", "Morkal Movement:"};
+QStringList specialNames() {
+    return {"See Invisible", "Invisible",      "Resistant to Magic", "Charm Resistant", "Weapon Resistant",
+            "Complete Weapon Resistance",       "Can Poison",         "Can Disease",     "Can Paralyse",
+            "Can Breathe Fire", "Can Breathe Cold", "Can Spit Acid",  "Can Electrocute", "Can Drain",
+            "Can Stone",     "Can Age",        "Can Critically Hit", "Can Backstab",    "Can Destroy Items",
+            "Can Steal",     "Can Behead"};
+}
 // Tavrel I has no Morkal spell classes and no beheading.
-constexpr int kFirstMorkalSpell = 19;
 constexpr int kBeheadSpecial = 21;
 
 const char* const kMonsterTypeNames[19] = {"Humanoid", "Slime",   "Demon",       "Devil",    "Elemental",
@@ -95,14 +88,6 @@ qint64 fileLength(const std::filesystem::path& p) {
 }
 
 }  // namespace
-
-const std::array<const char*, 36> MonsterEditor::ItemTypeNames = {
-    "Hands/Te-Waza", "Daggers",   "Crosses",        "Swords",      "Staves",       "Maces",
-    "Axes",          "Hammers",   "Leather Armour", "Chain Armour", "Plate Armour", "Shields",
-    "Caps",          "Helmets",   "Gloves",         "Gauntlets",   "Robes",        "Bracers",
-    "Sashes",        "Girdles",   "Boots",          "Rings",       "Amulets",      "Potions",
-    "Scrolls",       "Tomes",     "Dust",           "Crystals",    "Rods",         "Stones",
-    "Spheres",       "Cubes",     "Miscellaneous",  "Artifacts",   "Guild Crests", "Treatises"};
 
 QString MonsterEditor::monsterTypeName(int code) {
     if (code < 0 || code >= int(std::size(kMonsterTypeNames))) return QStringLiteral("<Unknown>");
@@ -137,8 +122,8 @@ MonsterEditor::MonsterEditor() : EditorWindow(QStringLiteral("MonsterEditor"), Q
     MonsterTab->setTabVisible(MonsterTab->indexOf(DescriptionLabel->parentWidget()), !gameI);
     InstructionsLabel->setVisible(gameI);
 
-    for (const char* name : ItemTypeNames) TypeText->addItem(QString::fromLatin1(name));
-    for (int code = 0; code < int(ItemTypeNames.size()); ++code) TypeText->setItemData(code, code);
+    const QStringList types = values::itemTypes();
+    for (int code = 0; code < types.size(); ++code) addChoice(TypeText, types[code], code);
     ItemText->addItem(QStringLiteral("<none>"), kNoItem);
     SetMonsterFieldsEnabled(false);
 
@@ -262,7 +247,7 @@ void MonsterEditor::buildPages() {
     MonsterTab->addTab(general, QStringLiteral("General"));
 
     // A page of labelled boxes in columns.
-    auto boxPage = [&](const char* pageName, const char* boxName, const char* const* labels, int count, int perColumn,
+    auto boxPage = [&](const char* pageName, const char* boxName, const QStringList& names, int count, int perColumn,
                        int characters, auto& boxes, QLabel** labelsOut) {
         auto* page = new QWidget;
         page->setObjectName(QString::fromLatin1(pageName));
@@ -270,7 +255,7 @@ void MonsterEditor::buildPages() {
         grid->setHorizontalSpacing(8);
         for (int i = 1; i <= count; ++i) {
             QLineEdit* box = numberBox(indexedName(boxName, i), characters, page);
-            QLabel* l = label(QString::fromLatin1(labels[i - 1]), page, box);
+            QLabel* l = label(values::caption(names[i - 1]), page, box);
             l->setObjectName(indexedName(boxName, i).replace(QStringLiteral("Text("), QStringLiteral("Label(")));
             const int column = (i - 1) / perColumn, line = (i - 1) % perColumn;
             grid->addWidget(l, line, column * 3, Qt::AlignRight);
@@ -283,7 +268,7 @@ void MonsterEditor::buildPages() {
         return std::pair{page, grid};
     };
 
-    auto [resistances, resGrid] = boxPage("ResistancesPage", "MResistance", kResistanceLabels, 11, 6, 3,
+    auto [resistances, resGrid] = boxPage("ResistancesPage", "MResistance", values::resistances(), 11, 6, 3,
                                           MResistance, nullptr);
     for (QLabel* l : resistances->findChildren<QLabel*>())
         l->setObjectName(l->objectName().replace(QStringLiteral("MResistance"), QStringLiteral("ResistanceLabel")));
@@ -291,7 +276,7 @@ void MonsterEditor::buildPages() {
     MonsterTab->addTab(resistances, QStringLiteral("Resistances"));
 
     auto [special, specialGrid] =
-        boxPage("SpecialPage", "SpecialText", kSpecialLabels, 21, 7, 3, SpecialText, SpecialLabel.data());
+        boxPage("SpecialPage", "SpecialText", specialNames(), 21, 7, 3, SpecialText, SpecialLabel.data());
     InstructionsLabel = new QLabel(QStringLiteral("0 = Off  1 = On"), special);
     InstructionsLabel->setObjectName(QStringLiteral("InstructionsLabel"));
     QFont bold = InstructionsLabel->font();
@@ -301,7 +286,7 @@ void MonsterEditor::buildPages() {
     MonsterTab->addTab(special, QStringLiteral("Special"));
 
     auto [magic, magicGrid] =
-        boxPage("MagicPage", "SpellText", kSpellLabels, 23, 8, 2, SpellText, SpellLabel.data());
+        boxPage("MagicPage", "SpellText", values::spellClasses(), 23, 8, 2, SpellText, SpellLabel.data());
     magicGrid->setColumnStretch(9, 1);
     MonsterTab->addTab(magic, QStringLiteral("Magic"));
 
@@ -384,23 +369,22 @@ void MonsterEditor::bindBoxes() {
         bindNumeric(box, NumericFieldRule(b.target(monster)).bounds(b.min, b.max).extras(b.extras).maxLength(b.maxLength),
                     QString::fromLatin1(b.words));
     }
-    auto words = [](const char* label, const char* kind) {
-        return QString::fromLatin1(label).remove(QLatin1Char(':')) + QString::fromLatin1(kind);
-    };
+    const QStringList resistances = values::resistances(), specials = specialNames(),
+                      classes = values::spellClasses();
     for (int i = 0; i < 11; ++i)
         bindNumeric(MResistance[i],
                     NumericFieldRule(monster(&MonsterRecord::Resistances, i)).bounds(0, kResistanceMax).maxLength(3),
-                    words(kResistanceLabels[i], " Resistance"));
+                    resistances[i] + QStringLiteral(" Resistance"));
     for (int i = 0; i < 21; ++i)
         bindNumeric(SpecialText[i],
                     NumericFieldRule(monster(&MonsterRecord::Specials, i))
                         .byGameVersion(gameVersionInForce, kSpecialLimitsI, kSpecialLimitsII),
-                    words(kSpecialLabels[i], ""));
+                    specials[i]);
     for (int i = 0; i < 23; ++i)
         bindNumeric(SpellText[i],
                     NumericFieldRule(monster(&MonsterRecord::Spells, i))
                         .byGameVersion(gameVersionInForce, kSpellLimitsI, kSpellLimitsII),
-                    words(kSpellLabels[i], " Spells"));
+                    classes[i] + QStringLiteral(" Spells"));
     for (QLineEdit* box : findChildren<QLineEdit*>())
         if (NumericField::of(box)) box->setAlignment(Qt::AlignRight);
 }
@@ -518,7 +502,7 @@ void MonsterEditor::SetMonsterFieldsEnabled(bool on) {
     TypeText->setEnabled(true);
     if (isGameI()) {
         // No Morkal spell classes and no beheading in Tavrel I.
-        for (int i = kFirstMorkalSpell; i <= 23; ++i) {
+        for (int i = values::kGameISpellClasses + 1; i <= 23; ++i) {
             SpellLabel[i - 1]->setEnabled(false);
             SpellText[i - 1]->setEnabled(false);
         }
@@ -569,7 +553,7 @@ void MonsterEditor::ShowItemSlot() {
     } else if (v >= 0) {
         ItemType[1]->setChecked(true);
         chooseValue(ItemText, kNoItem, 0, {});
-        if (v < int(ItemTypeNames.size()))
+        if (v < knownEntries(TypeText))
             chooseValue(TypeText, v, v, {});
         else
             chooseValue(TypeText, v, -1, QStringLiteral("<unknown type %1>").arg(v));

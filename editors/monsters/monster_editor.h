@@ -30,8 +30,6 @@ class MonsterEditor : public EditorWindow {
 public:
     MonsterEditor();
 
-    // Item type codes 0 to 35 of an item slot, in code order.
-    static const std::array<const char*, 36> ItemTypeNames;
     static QString monsterTypeName(int code);
     static QString monsterSizeName(int code);
 

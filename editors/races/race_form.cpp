@@ -1,5 +1,6 @@
 #include "editors/races/race_form.h"
 
+#include "editors/value_names.h"
 #include "app/variables.h"
 #include "editors/choice_list.h"
 #include "editors/form_rows.h"
@@ -28,9 +29,6 @@ using Fields = fields::RecordFields<RaceRecord>;
 RaceTable& table() { return app::variables().tables.RaceTable; }
 
 constexpr int kRaceFile = 1;
-const char* const kStatLabels[6] = {"Str:", "Int:", "Wis:", "Con:", "Cha:", "Dex:"};
-const char* const kResistanceLabels[11] = {"Fire:",  "Cold:",  "Electrical:", "Mind:",  "Disease:", "Poison:",
-                                           "Magic:", "Stone:", "Paralysis:",  "Drain:", "Acid:"};
 const QString kUnknownAlignments = QStringLiteral("<unknown alignments %1>");
 
 }  // namespace
@@ -98,7 +96,8 @@ void RaceForm::buildWindow() {
         // Every row as wide as the widest; the Str row takes one character fewer.
         LowStatText[i] = numberBox(indexedName("LowStatText", i + 1), 3, stats);
         HighStatText[i] = numberBox(indexedName("HighStatText", i + 1), 3, stats);
-        const QString label = QString::fromLatin1(kStatLabels[i]);
+        // Each statistic by its first three letters.
+        const QString label = values::caption(values::statistics()[i].left(3));
         HighStatText[i]->setAccessibleName(label + QStringLiteral(" highest"));
         sg->addWidget(boxLabel(label, LowStatText[i]), i, 0);
         sg->addWidget(LowStatText[i], i, 1);
@@ -113,7 +112,7 @@ void RaceForm::buildWindow() {
     auto* rg = new QGridLayout(resistances);
     for (int i = 0; i < 11; ++i) {
         ResText[i] = numberBox(indexedName("ResText", i + 1), 3, resistances);
-        rg->addWidget(boxLabel(QString::fromLatin1(kResistanceLabels[i]), ResText[i]), i, 0);
+        rg->addWidget(boxLabel(values::caption(values::resistances()[i]), ResText[i]), i, 0);
         rg->addWidget(ResText[i], i, 1);
     }
     rg->setRowStretch(11, 1);

@@ -1,5 +1,6 @@
 #include "editors/spells/spell_editor.h"
 
+#include "editors/value_names.h"
 #include "app/variables.h"
 #include "editors/choice_list.h"
 #include "editors/form_rows.h"
@@ -29,7 +30,6 @@ DescriptionTable& descriptions() { return app::variables().tables.SpellDescripti
 
 constexpr int kSpellFile = 2;
 const char* const kDescriptionFile = "tdata31.tvl";
-const char* const kStatLabels[6] = {"Strength:", "Intelligence:", "Wisdom:", "Constitution:", "Charisma:", "Dexterity:"};
 const QString kNoneSelected = QStringLiteral("None selected!");
 const QString kUnknownClass = QStringLiteral("<unknown class %1>");
 const QString kUnknownEffect = QStringLiteral("<unknown effect %1>");
@@ -57,10 +57,6 @@ fields::Target zeroUnless(fields::Target t, std::function<bool()> nonCombat) {
 
 }  // namespace
 
-const std::array<const char*, 23> SpellEditor::ClassNames = {
-    "Fire",     "Cold",     "Electrical", "Mind",    "Damage",    "Element",       "Kill",         "Charm",
-    "Bind",     "Heal",     "Movement",   "Banish",  "Dispell",   "Resistant",     "Visual",       "Magical",
-    "Location", "Protection", "Morkal Damage", "Morkal Death", "Morkal Alchemy", "Morkal Healing", "Morkal Movement"};
 const std::array<const char*, 17> SpellEditor::EffectNames = {
     "Charmed",        "Fried",     "Frozen",  "Scared", "Drained", "Electrocuted", "Dispelled", "Banished",
     "Life Shattered", "Immolated", "Shocked", "Slept",  "Choked",  "Killed",       "Rotted",    "Stoned",
@@ -139,7 +135,8 @@ void SpellEditor::buildPages() {
     Damage[1]->setAccessibleName(QStringLiteral("Damage: second number"));
     ClassText = new QComboBox(general);
     ClassText->setObjectName(QStringLiteral("ClassText"));
-    for (std::size_t c = 0; c < ClassNames.size(); ++c) addChoice(ClassText, QString::fromLatin1(ClassNames[c]), int(c));
+    const QStringList classes = values::spellClasses();
+    for (int c = 0; c < classes.size(); ++c) addChoice(ClassText, classes[c], c);
     TypeText = new QComboBox(general);
     TypeText->setObjectName(QStringLiteral("TypeText"));
     for (std::size_t t = 0; t < TypeNames.size(); ++t) addChoice(TypeText, QString::fromLatin1(TypeNames[t]), int(t));
@@ -207,7 +204,7 @@ void SpellEditor::buildPages() {
     s->addWidget(new QLabel(QStringLiteral("Required stats to cast the spell:"), statsPage), 0, 0, 1, 3);
     for (int i = 0; i < 6; ++i) {
         StatsText[i] = numberBox(indexedName("StatsText", i + 1), 3, statsPage);
-        s->addWidget(boxLabel(QString::fromLatin1(kStatLabels[i]), StatsText[i]), i + 1, 0);
+        s->addWidget(boxLabel(values::caption(values::statistics()[i]), StatsText[i]), i + 1, 0);
         s->addWidget(StatsText[i], i + 1, 1);
     }
     s->setColumnStretch(2, 1);

@@ -24,7 +24,6 @@ public:
     SpellEditor();
 
     // The entries of ClassText and EffectText in code order, and of TypeText.
-    static const std::array<const char*, 23> ClassNames;
     static const std::array<const char*, 17> EffectNames;
     static const std::array<const char*, 2> TypeNames;
 
