@@ -43,9 +43,13 @@ protected:
     EditorWindow* open(const char* button) {
         const QStringList messages = press(QString::fromLatin1(button));
         EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
-        auto* w = qobject_cast<EditorWindow*>(frame_->mdiArea()->activeSubWindow());
+        EditorWindow* w = nullptr;
+        for (EditorWindow* open : frame_->findChildren<EditorWindow*>())
+            if (open->isVisible()) w = open;
+        EXPECT_NE(w, nullptr) << button << " did not open";
         if (!w) return nullptr;
         page_ = w->findChild<RecordTablePage*>(QStringLiteral("TablePage"));
+        EXPECT_NE(page_, nullptr) << w->metaObject()->className() << " has no Table page";
         if (!page_) return nullptr;
         auto* tabs = qobject_cast<QTabWidget*>(page_->parentWidget()->parentWidget());
         if (tabs) tabs->setCurrentWidget(page_);
@@ -169,7 +173,8 @@ TEST_P(RecordTableTest, AnEditInACellIsTheEditOfItsBoxAndOneStep) {
         {"CharacterEditorButton", "Hit Points", "0", "1"},
         // The cost box takes nine characters.
         {"ItemEditorButton", "Cost", "1234567890", "123456789"},
-        {"SpellButton", "Base Level", "-5000", "-999"},
+        // The base level box takes three characters and no minus sign.
+        {"SpellButton", "Base Level", "-5000", "500"},
     };
     makeSample(game);
     start(game);
