@@ -473,7 +473,6 @@ RecordTablePage::RecordTablePage(EditorDocument* document, std::function<int()> 
             width = std::max(width, view_->fontMetrics().horizontalAdvance(entry.first));
         view_->setColumnWidth(column, std::min(width, 260) + pad);
     }
-    view_->setColumnWidth(0, view_->fontMetrics().horizontalAdvance(QString(18, QLatin1Char('M'))));
     view_->horizontalHeader()->setMinimumSectionSize(24);
     view_->horizontalHeader()->setStretchLastSection(false);
 }
@@ -481,6 +480,13 @@ RecordTablePage::RecordTablePage(EditorDocument* document, std::function<int()> 
 void RecordTablePage::showEvent(QShowEvent* event) {
     // Values changed on the pages since the table was last shown.
     model_->refresh();
+    // The names as wide as the longest, up to a limit.
+    const QFontMetrics fm = view_->fontMetrics();
+    int nameWidth = view_->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Name")) + 12;
+    const int widest = fm.horizontalAdvance(QString(40, QLatin1Char('n')));
+    for (int row = 0; row < model_->rowCount() && nameWidth < widest; ++row)
+        nameWidth = std::max(nameWidth, fm.horizontalAdvance(model_->index(row, 0).data().toString()));
+    view_->setColumnWidth(0, std::min(nameWidth, widest) + 16);
     QWidget::showEvent(event);
 }
 
