@@ -1,5 +1,6 @@
 #include "editors/editor_document.h"
 
+#include "editors/choice_list.h"
 #include "fields/qt/numeric_field.h"
 
 #include <QAbstractButton>
@@ -208,7 +209,8 @@ void EditorDocument::apply(Step& step, bool after) {
     applying_ = false;
 }
 
-fields::NumericField* EditorDocument::bindNumeric(QLineEdit* box, fields::NumericFieldRule rule, const QString& field) {
+fields::NumericField* EditorDocument::bindNumeric(QLineEdit* box, fields::NumericFieldRule rule, const QString& field,
+                                                 FieldScope scope) {
     rule.wrapTargets([this](fields::Target t) { return noted(std::move(t)); });
     QPointer<EditorDocument> self(this);
     QPointer<QLineEdit> guard(box);
@@ -232,7 +234,54 @@ fields::NumericField* EditorDocument::bindNumeric(QLineEdit* box, fields::Numeri
             if (QLineEdit* other = binding->mirror())
                 if (fields::NumericField* f = fields::NumericField::of(other)) f->show();
         });
+    bindings_.push_back(FieldBinding{field, box, binding, nullptr, scope});
     return binding;
+}
+
+ChoiceField* EditorDocument::bindChoice(QComboBox* box, const QString& words, std::function<std::optional<int>()> value,
+                                        std::function<void(int)> store, std::function<void()> after,
+                                        bool onActivated, FieldScope scope) {
+    auto choice = std::make_shared<ChoiceField>(ChoiceField{box, words, std::move(value), std::move(store), std::move(after)});
+    if (onActivated && choice->store) {
+        std::weak_ptr<ChoiceField> weak = choice;
+        connect(box, &QComboBox::activated, this, [this, weak](int entry) {
+            const std::shared_ptr<ChoiceField> c = weak.lock();
+            if (!c || !c->box || entry < 0 || isUnknownEntry(c->box, entry)) return;
+            const QVariant data = c->box->itemData(entry);
+            choose(*c, data.isValid() ? data.toInt() : entry);
+        });
+    }
+    bindings_.push_back(FieldBinding{words, box, nullptr, choice, scope});
+    return choice.get();
+}
+
+bool EditorDocument::choose(const ChoiceField& choice, int value) {
+    if (!choice.store || !choice.value || !choice.value()) return false;
+    const bool stepped = edit(choice.words, choice.box.data(), [&] { choice.store(value); });
+    if (choice.after) choice.after();
+    return stepped;
+}
+
+QList<QPair<QString, int>> ChoiceField::entries() const {
+    QList<QPair<QString, int>> out;
+    if (!box) return out;
+    out.reserve(box->count());
+    for (int entry = 0; entry < box->count(); ++entry) {
+        if (isUnknownEntry(box, entry)) continue;
+        const QVariant data = box->itemData(entry);
+        out.append({box->itemText(entry), data.isValid() ? data.toInt() : entry});
+    }
+    return out;
+}
+
+QString ChoiceField::textOf(int value) const {
+    if (box)
+        for (int entry = 0; entry < box->count(); ++entry) {
+            if (isUnknownEntry(box, entry)) continue;
+            const QVariant data = box->itemData(entry);
+            if ((data.isValid() ? data.toInt() : entry) == value) return box->itemText(entry);
+        }
+    return QStringLiteral("<unknown %1>").arg(value);
 }
 
 void EditorDocument::trackBox(QWidget* box, std::function<bool()> uncommitted, std::function<void()> revert) {

@@ -21,16 +21,20 @@
 #include "fields/numeric_field_rule.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QLineEdit;
 class QUndoStack;
 class QWidget;
@@ -170,6 +174,39 @@ Watches watches(W... w) {
     return out;
 }
 
+// Whether a bound control stands for a value of the record itself: only those
+// are columns of the window's record table.
+enum class FieldScope {
+    Record,     // a value of the record
+    GroupSlot,  // a value of the slot of a group shown (a possession, a companion, an item slot)
+    Absent,     // a value the game version in use does not have
+};
+
+// A drop-down list whose chosen entry is a value of the record shown. Each entry
+// stands for the value it carries as item data, or for its index when it carries
+// none; a marked entry of an unknown value is not a choice.
+struct ChoiceField {
+    QPointer<QComboBox> box;
+    QString words;                              // the field's name in an undo step and a heading
+    std::function<std::optional<int>()> value;  // the current record's value; nothing while none
+    std::function<void(int)> store;             // stores a value into the current record; empty: shown only
+    std::function<void()> after;                // runs after the store's step (shows the record again)
+
+    // The entries that stand for values: text and value.
+    QList<QPair<QString, int>> entries() const;
+    // The text of the entry standing for `value`, or a marked text.
+    QString textOf(int value) const;
+};
+
+// A control bound to a value: a numeric box or a choice list.
+struct FieldBinding {
+    QString words;  // empty: the box's name in words
+    QPointer<QWidget> control;
+    fields::NumericField* numeric = nullptr;
+    std::shared_ptr<ChoiceField> choice;
+    FieldScope scope = FieldScope::Record;
+};
+
 class EditorDocument : public QObject {
     Q_OBJECT
 public:
@@ -187,6 +224,7 @@ public:
 
     QUndoStack* undoStack() const { return stack_; }
     void setView(View view) { view_ = std::move(view); }
+    const View& view() const { return view_; }
 
     // Runs `change`, an edit of the field `field` (in words) of the record shown,
     // made by the control `control`, as one step named "<field> of <record>".
@@ -201,7 +239,21 @@ public:
 
     // The numeric field rule on a box, its commits made steps named `field` (by
     // default the box's name in words: its accessible name or its label).
-    fields::NumericField* bindNumeric(QLineEdit* box, fields::NumericFieldRule rule, const QString& field = {});
+    // `scope` says whether the box is a column of the record table.
+    fields::NumericField* bindNumeric(QLineEdit* box, fields::NumericFieldRule rule, const QString& field = {},
+                                      FieldScope scope = FieldScope::Record);
+    // A choice list of the record shown: choosing an entry (when `onActivated`)
+    // stores its value as one step named `words`, then runs `after`. A list whose
+    // choosing does more than store is bound with onActivated false and its
+    // handler calls choose().
+    ChoiceField* bindChoice(QComboBox* box, const QString& words, std::function<std::optional<int>()> value,
+                            std::function<void(int)> store, std::function<void()> after = {},
+                            bool onActivated = true, FieldScope scope = FieldScope::Record);
+    // Stores `value` through the choice as choosing its entry does (one step, then
+    // its after-step). False when no record is current or nothing changed.
+    bool choose(const ChoiceField& choice, int value);
+    // Every numeric box and choice list bound, in the order bound.
+    const std::vector<FieldBinding>& bindings() const { return bindings_; }
 
     // A box whose typed text is stored only when it is left: while `uncommitted`
     // says so, Ctrl+Z calls `revert` (as Escape would) instead of undoing a step.
@@ -253,6 +305,7 @@ private:
         std::function<void()> revert;
     };
     QHash<const QObject*, Tracked> tracked_;
+    std::vector<FieldBinding> bindings_;
 };
 
 }  // namespace tavrel::editors

@@ -58,6 +58,7 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QHBoxLayout;
 class QMdiArea;
 class QPushButton;
@@ -201,8 +202,16 @@ protected:
     std::optional<tavrel::Status> writeChecked(const std::function<tavrel::Status(ProgressScope&)>& write);
     // The numeric field rule on a box of the window, its commits made undo steps
     // named `field` (by default the box's label in words).
-    fields::NumericField* bindNumeric(QLineEdit* box, fields::NumericFieldRule rule, const QString& field = {}) {
-        return document_->bindNumeric(box, std::move(rule), field);
+    fields::NumericField* bindNumeric(QLineEdit* box, fields::NumericFieldRule rule, const QString& field = {},
+                                      FieldScope scope = FieldScope::Record) {
+        return document_->bindNumeric(box, std::move(rule), field, scope);
+    }
+    // A choice list of the record shown (see EditorDocument::bindChoice).
+    ChoiceField* bindChoice(QComboBox* box, const QString& words, std::function<std::optional<int>()> value,
+                            std::function<void(int)> store, std::function<void()> after = {},
+                            bool onActivated = true, FieldScope scope = FieldScope::Record) {
+        return document_->bindChoice(box, words, std::move(value), std::move(store), std::move(after), onActivated,
+                                     scope);
     }
     // Runs a change of the record shown, made by `control`, as one step named
     // after the field (see EditorDocument::edit).

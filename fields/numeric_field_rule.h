@@ -184,6 +184,8 @@ public:
     Width width() const { return target_.width; }
     const Target& target() const { return target_; }
     bool isMirrored() const { return mirror_.has_value(); }
+    // Whether the box holds a value only while something else says so (conditional()).
+    bool isConditional() const { return static_cast<bool>(active_); }
     // The limits in force (by game version where the box has them).
     Limits limits() const;
     int maxLength() const { return limits().maxLength; }

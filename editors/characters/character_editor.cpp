@@ -113,6 +113,9 @@ CharacterEditor::CharacterEditor()
         return readRecordBytes(dataFile(kCharacterFile), RecordKind::Characters, gameVersion(), position, 0,
                                [](Bytes& data) { return writeCharacters(data, table()); });
     });
+    RecordTable = addTablePage(
+        this, CharacterTabs, [] { return int(table().records.size()); },
+        [] { return watches(watchRecords(table().records)); });
     // Levels are changed only by users who allowed it in the options.
     for (QLineEdit* box : LevelText) box->setReadOnly(!app::variables().LevelEdit);
     SetCharacterFieldsEnabled(false);
@@ -475,11 +478,7 @@ void CharacterEditor::buildPages() {
     connect(SetAll, &QPushButton::clicked, this, &CharacterEditor::SetAll_Click);
     connect(ItemPlus, &QPushButton::clicked, this, &CharacterEditor::ItemPlus_Click);
     connect(ItemMinus, &QPushButton::clicked, this, &CharacterEditor::ItemMinus_Click);
-    connect(RaceText, &QComboBox::activated, this, &CharacterEditor::RaceText_Click);
-    connect(AlignmentText, &QComboBox::activated, this, &CharacterEditor::AlignmentText_Click);
-    connect(SexText, &QComboBox::activated, this, &CharacterEditor::SexText_Click);
     connect(ItemAlignment, &QComboBox::activated, this, &CharacterEditor::ItemAlignment_Click);
-    connect(CurGuild, &QComboBox::activated, this, &CharacterEditor::CurGuild_Click);
     connect(NameofItem, &QComboBox::activated, this, &CharacterEditor::NameofItem_Click);
     connect(PictureNumber, &QScrollBar::valueChanged, this, &CharacterEditor::PictureNumber_Change);
     connect(NameText, &QLineEdit::returnPressed, this, [this] { NameText_Commit(true); });
@@ -493,10 +492,26 @@ void CharacterEditor::buildPages() {
 
 void CharacterEditor::bindBoxes() {
     const Fields character([this] { return currentCharacter(); });
+    // A list whose entry k stands for code k of a field of the character.
+    auto code = [this](std::int16_t CharacterRecord::*member) {
+        return [this, member]() -> std::optional<int> {
+            const CharacterRecord* c = currentCharacter();
+            return c ? std::optional<int>(c->*member) : std::nullopt;
+        };
+    };
+    auto storeCode = [this](std::int16_t CharacterRecord::*member) {
+        return [this, member](int value) {
+            if (CharacterRecord* c = currentCharacter()) c->*member = static_cast<std::int16_t>(value);
+        };
+    };
+    bindChoice(RaceText, QStringLiteral("Race"), code(&CharacterRecord::Race), storeCode(&CharacterRecord::Race));
+    bindChoice(AlignmentText, QStringLiteral("Alignment"), code(&CharacterRecord::Alignment),
+               storeCode(&CharacterRecord::Alignment));
     bindNumeric(AgeText, NumericFieldRule(character(&CharacterRecord::AgeYears))
                              .onEnter({atMost(5000), atLeast(0)})
                              .onLeave({atMost(1000), atLeast(1)})
                              .maxLength(4));
+    bindChoice(SexText, QStringLiteral("Sex"), code(&CharacterRecord::Sex), storeCode(&CharacterRecord::Sex));
     // One value in two boxes: every commit makes the hit points and their maximum equal.
     const fields::Target hits = character(&CharacterRecord::HitPoints);
     const fields::Target maxHits = character(&CharacterRecord::MaxHitPoints);
@@ -515,9 +530,22 @@ void CharacterEditor::bindBoxes() {
         bindNumeric(LevelText[i],
                     NumericFieldRule(character.at([i](CharacterRecord& c) -> auto& { return c.GuildSlots[i].Level; }))
                         .bounds(0, 998)
-                        .maxLength(3));
+                        .maxLength(3),
+                    {}, FieldScope::GroupSlot);
     bindNumeric(GoldText, NumericFieldRule(character(&CharacterRecord::Gold)).bounds(0, kMoneyMax).maxLength(15));
     bindNumeric(BankGoldText, NumericFieldRule(character(&CharacterRecord::BankGold)).bounds(0, kMoneyMax).maxLength(15));
+    bindChoice(
+        CurGuild, QStringLiteral("Current Guild"), code(&CharacterRecord::CurrentGuild),
+        [this](int guild) {
+            CharacterRecord* c = currentCharacter();
+            if (!c || guild < 0 || guild >= 12) return;
+            // The guild left keeps its experience; the one chosen gives its own.
+            if (c->CurrentGuild >= 0 && c->CurrentGuild < 12)
+                c->GuildSlots[std::size_t(c->CurrentGuild)].GuildExperience = c->Experience;
+            c->CurrentGuild = static_cast<std::int16_t>(guild);
+            c->Experience = c->GuildSlots[std::size_t(guild)].GuildExperience;
+        },
+        [this] { ShowCharacter(); });
     bindNumeric(ExperienceText,
                 NumericFieldRule(character(&CharacterRecord::Experience)).bounds(0, kMoneyMax).maxLength(15));
     for (int i = 0; i < 12; ++i)
@@ -530,7 +558,8 @@ void CharacterEditor::bindBoxes() {
                             if (!c || c->CurrentGuild != i) return;
                             c->Experience = c->GuildSlots[i].GuildExperience;
                             ShowCharacter();
-                        }));
+                        }),
+                    {}, FieldScope::GroupSlot);
 
     // The charges go no higher than the chosen item holds; leaving the box tests
     // the item first, Enter last.
@@ -541,7 +570,8 @@ void CharacterEditor::bindBoxes() {
     bindNumeric(ChargesText, NumericFieldRule(slotCharges)
                                  .onLeave({atMostValueOf(itemQuantity), atMost(kChargesMax), atLeast(0)})
                                  .onEnter({atMost(kChargesMax), atLeast(0), atMostValueOf(itemQuantity)})
-                                 .maxLength(4));
+                                 .maxLength(4),
+                {}, FieldScope::GroupSlot);
 
     // A companion's boxes hold values only while a monster is chosen for it.
     for (int i = 0; i < 4; ++i) {
@@ -555,17 +585,20 @@ void CharacterEditor::bindBoxes() {
                                      .bounds(1, 5000)
                                      .maxLength(4)
                                      .conditional(active)
-                                     .afterRestore(refresh));
+                                     .afterRestore(refresh),
+                    {}, FieldScope::GroupSlot);
         bindNumeric(CompAScore[i], NumericFieldRule(companion(&CompanionSlot::AttackScore))
                                        .bounds(-50, 2000)
                                        .maxLength(4)
                                        .conditional(active)
-                                       .afterRestore(refresh));
+                                       .afterRestore(refresh),
+                    {}, FieldScope::GroupSlot);
         bindNumeric(CompDScore[i], NumericFieldRule(companion(&CompanionSlot::DefenceScore))
                                        .bounds(-50, 2000)
                                        .maxLength(4)
                                        .conditional(active)
-                                       .afterRestore(refresh));
+                                       .afterRestore(refresh),
+                    {}, FieldScope::GroupSlot);
     }
 }
 
@@ -851,19 +884,6 @@ void CharacterEditor::ItemAlignment_Click(int entry) {
 
 // --- experience ----------------------------------------------------------------------------
 
-void CharacterEditor::CurGuild_Click(int entry) {
-    CharacterRecord* c = currentCharacter();
-    if (!c || entry < 0 || entry >= 12) return;
-    edit(QStringLiteral("Current Guild"), CurGuild, [&] {
-        // The guild left keeps its experience; the one chosen gives its own.
-        if (c->CurrentGuild >= 0 && c->CurrentGuild < 12)
-            c->GuildSlots[std::size_t(c->CurrentGuild)].GuildExperience = c->Experience;
-        c->CurrentGuild = static_cast<std::int16_t>(entry);
-        c->Experience = c->GuildSlots[std::size_t(entry)].GuildExperience;
-    });
-    ShowCharacter();
-}
-
 // --- companions -----------------------------------------------------------------------------
 
 void CharacterEditor::pickCompanion(int k, int entry) {
@@ -985,21 +1005,6 @@ bool CharacterEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // --- the general page -------------------------------------------------------------------------
-
-void CharacterEditor::RaceText_Click(int entry) {
-    if (CharacterRecord* c = currentCharacter(); c && entry >= 0)
-        edit(QStringLiteral("Race"), RaceText, [&] { c->Race = static_cast<std::int16_t>(entry); });
-}
-
-void CharacterEditor::AlignmentText_Click(int entry) {
-    if (CharacterRecord* c = currentCharacter(); c && entry >= 0)
-        edit(QStringLiteral("Alignment"), AlignmentText, [&] { c->Alignment = static_cast<std::int16_t>(entry); });
-}
-
-void CharacterEditor::SexText_Click(int entry) {
-    if (CharacterRecord* c = currentCharacter(); c && entry >= 0)
-        edit(QStringLiteral("Sex"), SexText, [&] { c->Sex = static_cast<std::int16_t>(entry); });
-}
 
 void CharacterEditor::PictureNumber_Change(int value) {
     CharacterRecord* c = currentCharacter();

@@ -7,6 +7,7 @@
 #include "editors/bytes_view.h"
 #include "editors/editor_window.h"
 #include "editors/record_list_box.h"
+#include "editors/record_table.h"
 #include "formats/characters.h"
 #include "formats/monsters.h"
 
@@ -33,6 +34,7 @@ public:
     QPushButton* Undelete = nullptr;
     QTabWidget* CharacterTabs = nullptr;
     BytesView* RecordBytesView = nullptr;  // the "Bytes" page
+    RecordTablePage* RecordTable = nullptr;  // the "Table" page
 
     // General.
     QLineEdit* NameText = nullptr;
@@ -91,12 +93,8 @@ public:
     void NameofItem_Click(int entry);
     void NameofItem_Scroll();
     void ItemAlignment_Click(int entry);
-    void CurGuild_Click(int entry);
     void CompRace_Click(int k, int entry);  // k = 1..4
     void ResetComp_Click(int k);
-    void RaceText_Click(int entry);
-    void AlignmentText_Click(int entry);
-    void SexText_Click(int entry);
     void PictureNumber_Change(int value);
     // Enter (true) or leaving (false) in the name box.
     void NameText_Commit(bool enter);

@@ -115,6 +115,9 @@ ItemEditor::ItemEditor() : EditorWindow(QStringLiteral("ItemEditor"), QStringLit
         return readRecordBytes(dataFile(kItemFile), RecordKind::Items, v, std::size_t(r->RecordPosition),
                                r->NameLength, [v](Bytes& data) { return writeItems(data, v, table()); });
     });
+    RecordTable = addTablePage(
+        this, ItemTabs, [] { return int(table().ItemCount()); },
+        [] { return watches(watchRecords(table().records)); });
 
     EditorDocument::View view;
     view.place = [this] { return EditPlace{SelectedItem, 0}; };
@@ -340,6 +343,23 @@ void ItemEditor::bindBoxes() {
         if (box == GuildRatio) rule.afterStore([this] { ItemEditorShow(); });
         bindNumeric(box, rule);
     }
+    // Choosing "<none>" clears the spell; the list's own handler runs the choice
+    // (its typing and leaving choose too).
+    spellChoice_ = bindChoice(
+        SpellName, QStringLiteral("Spell"),
+        [this]() -> std::optional<int> {
+            const ItemRecord* item = currentItem();
+            return item ? std::optional<int>(item->SpellNumber) : std::nullopt;
+        },
+        [this](int number) {
+            ItemRecord* item = currentItem();
+            if (!item) return;
+            if (number == 0)
+                clearSpell();
+            else
+                item->SpellNumber = static_cast<std::int16_t>(number);
+        },
+        {}, false);
     // The charges mean something only while a spell is chosen; committing the box
     // without one clears the spell as choosing "<none>" does.
     bindNumeric(SpellQuantityText, NumericFieldRule(item(&ItemRecord::SpellQuantity))
@@ -347,9 +367,12 @@ void ItemEditor::bindBoxes() {
                                        .maxLength(3)
                                        .conditional([this] { return SpellName->currentIndex() != 0; }, "0",
                                                     [this] { clearSpell(); }));
+    // Tavrel I items have only the first six specials.
     for (int i = 0; i < 13; ++i)
-        bindNumeric(SpecialText[i], NumericFieldRule(item(&ItemRecord::Specials, i))
-                                        .byGameVersion(gameVersionInForce, kSpecialLimitsI, kSpecialLimitsII));
+        bindNumeric(SpecialText[i],
+                    NumericFieldRule(item(&ItemRecord::Specials, i))
+                        .byGameVersion(gameVersionInForce, kSpecialLimitsI, kSpecialLimitsII),
+                    {}, isGameI() && i >= kGameISpecials ? FieldScope::Absent : FieldScope::Record);
     for (int i = 0; i < 6; ++i) {
         bindNumeric(Requirements[i], NumericFieldRule(item(&ItemRecord::RequiredStats, i)).bounds(0, 99).maxLength(2));
         bindNumeric(Modifications[i],
@@ -528,16 +551,9 @@ void ItemEditor::clearSpell() {
 }
 
 void ItemEditor::SpellName_Click(int entry) {
-    ItemRecord* item = currentItem();
-    if (!item || entry < 0) return;
-    edit(QStringLiteral("Spell"), SpellName, [&] {
-        if (entry == 0) {
-            clearSpell();
-            return;
-        }
-        // The marked entry of an unknown spell carries the number as read.
-        item->SpellNumber = static_cast<std::int16_t>(SpellName->itemData(entry).toInt());
-    });
+    if (!currentItem() || entry < 0) return;
+    // The marked entry of an unknown spell carries the number as read.
+    document()->choose(*spellChoice_, SpellName->itemData(entry).toInt());
 }
 
 void ItemEditor::SpellName_LostFocus() {

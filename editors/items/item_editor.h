@@ -7,6 +7,7 @@
 #include "editors/bytes_view.h"
 #include "editors/editor_window.h"
 #include "editors/record_list_box.h"
+#include "editors/record_table.h"
 #include "editors/used_by_page.h"
 #include "formats/items.h"
 
@@ -41,6 +42,7 @@ public:
     RecordListBox* ListofItems = nullptr;
     QTabWidget* ItemTabs = nullptr;
     BytesView* RecordBytesView = nullptr;  // the "Bytes" page
+    RecordTablePage* RecordTable = nullptr;  // the "Table" page
     QLabel* ItemNameText = nullptr;
     QLineEdit* AScore = nullptr;
     QLineEdit* DScore = nullptr;
@@ -87,6 +89,7 @@ private:
     void showSpell();
     void showDescription();
     void clearSpell();
+    ChoiceField* spellChoice_ = nullptr;  // the spell list as a value of the item
 };
 
 }  // namespace tavrel::editors

@@ -116,6 +116,9 @@ MonsterEditor::MonsterEditor() : EditorWindow(QStringLiteral("MonsterEditor"), Q
         return readRecordBytes(dataFile(kMonsterFile), RecordKind::Monsters, v, std::size_t(m->RecordPosition),
                                m->NameLength, [v](Bytes& data) { return writeMonsters(data, v, table()); });
     });
+    RecordTable = addTablePage(
+        this, MonsterTab, [] { return int(table().MonsterCount()); },
+        [] { return watches(watchRecords(table().records)); });
 
     // Tavrel I: no descriptions, and the specials are on/off flags.
     const bool gameI = isGameI();
@@ -375,16 +378,19 @@ void MonsterEditor::bindBoxes() {
         bindNumeric(MResistance[i],
                     NumericFieldRule(monster(&MonsterRecord::Resistances, i)).bounds(0, kResistanceMax).maxLength(3),
                     resistances[i] + QStringLiteral(" Resistance"));
+    // Tavrel I has no Morkal spell classes and no beheading.
+    const bool gameI = isGameI();
     for (int i = 0; i < 21; ++i)
         bindNumeric(SpecialText[i],
                     NumericFieldRule(monster(&MonsterRecord::Specials, i))
                         .byGameVersion(gameVersionInForce, kSpecialLimitsI, kSpecialLimitsII),
-                    specials[i]);
+                    specials[i], gameI && i + 1 == kBeheadSpecial ? FieldScope::Absent : FieldScope::Record);
     for (int i = 0; i < 23; ++i)
         bindNumeric(SpellText[i],
                     NumericFieldRule(monster(&MonsterRecord::Spells, i))
                         .byGameVersion(gameVersionInForce, kSpellLimitsI, kSpellLimitsII),
-                    classes[i] + QStringLiteral(" Spells"));
+                    classes[i] + QStringLiteral(" Spells"),
+                    gameI && i >= values::kGameISpellClasses ? FieldScope::Absent : FieldScope::Record);
     for (QLineEdit* box : findChildren<QLineEdit*>())
         if (NumericField::of(box)) box->setAlignment(Qt::AlignRight);
 }

@@ -6,6 +6,7 @@
 #include "editors/bytes_view.h"
 #include "editors/editor_window.h"
 #include "editors/record_list_box.h"
+#include "editors/record_table.h"
 #include "editors/used_by_page.h"
 #include "formats/items.h"
 #include "formats/monsters.h"
@@ -67,6 +68,7 @@ public:
     QPlainTextEdit* DescriptionLabel = nullptr;
     UsedByPage* UsedBy = nullptr;  // the companions and confinement entry of the monster
     BytesView* RecordBytesView = nullptr;  // the "Bytes" page
+    RecordTablePage* RecordTable = nullptr;  // the "Table" page
 
     // --- the window's own actions ----------------------------------------------------
     void ListofMonsters_Click(int index);

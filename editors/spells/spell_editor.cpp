@@ -73,6 +73,9 @@ SpellEditor::SpellEditor() : EditorWindow(QStringLiteral("SpellEditor"), QString
         return readRecordBytes(dataFile(kSpellFile), RecordKind::Spells, v, std::size_t(r->RecordPosition),
                                r->NameLength, [v](Bytes& data) { return writeSpells(data, v.game, table()); });
     });
+    RecordTable = addTablePage(
+        this, SpellTab, [] { return int(table().records.size()); },
+        [] { return watches(watchRecords(table().records)); });
     if (isGameI()) {
         // Tavrel I has no spell descriptions.
         const int page = SpellTab->indexOf(DescriptionText->parentWidget());
@@ -225,18 +228,35 @@ void SpellEditor::buildPages() {
     UsedBy = UsedByPage::insertAfter(SpellTab, description, ReferenceTarget::Spell);
 
     connect(SpellList, &RecordListBox::picked, this, &SpellEditor::SpellList_Click);
-    connect(ClassText, &QComboBox::activated, this, &SpellEditor::ClassText_Click);
-    connect(EffectText, &QComboBox::activated, this, &SpellEditor::EffectText_Click);
     setContent(content);
 }
 
 void SpellEditor::bindBoxes() {
     const Fields spell([this] { return currentSpell(); });
     const auto nonCombat = [this] { return isNonCombat(); };
+    auto code = [this](std::int16_t SpellRecord::*member) {
+        return [this, member]() -> std::optional<int> {
+            const SpellRecord* r = currentSpell();
+            return r ? std::optional<int>(r->*member) : std::nullopt;
+        };
+    };
+    auto storeCode = [this](std::int16_t SpellRecord::*member) {
+        return [this, member](int value) {
+            if (SpellRecord* r = currentSpell()) r->*member = static_cast<std::int16_t>(value);
+        };
+    };
+    bindChoice(ClassText, QStringLiteral("Class"), code(&SpellRecord::Class), storeCode(&SpellRecord::Class));
+    // The type is shown, never changed here.
+    bindChoice(TypeText, QStringLiteral("Type"), [this]() -> std::optional<int> {
+        const SpellRecord* r = currentSpell();
+        if (!r) return std::nullopt;
+        return r->SpellType == kNonCombatType ? kNonCombat : kCombat;
+    }, {});
     bindNumeric(BaseText, NumericFieldRule(spell(&SpellRecord::BaseLevel)).bounds(-999, 999).maxLength(3));
     bindNumeric(Damage[0], NumericFieldRule(spell(&SpellRecord::Damage, 0)).bounds(-999, 999).maxLength(3));
     // The second number is kept one below what the game and this box show.
     bindNumeric(Damage[1], NumericFieldRule(spell(&SpellRecord::Damage, 1)).bounds(-999, 999).offset(1).maxLength(3));
+    bindChoice(EffectText, QStringLiteral("Effect"), code(&SpellRecord::Effect), storeCode(&SpellRecord::Effect));
     bindNumeric(MonstersText,
                 NumericFieldRule(zeroUnless(spell(&SpellRecord::Monsters), nonCombat)).bounds(0, 20).maxLength(2));
     bindNumeric(GroupsText, NumericFieldRule(zeroUnless(spell(&SpellRecord::Groups), nonCombat)).bounds(0, 4).maxLength(2));
@@ -383,19 +403,6 @@ QString SpellEditor::descriptionOf(const SpellRecord& r) const {
     return QStringLiteral("This spell names description %1, but tdata31.tvl holds only %2.")
         .arg(d)
         .arg(t.entries.size());
-}
-
-void SpellEditor::ClassText_Click(int entry) {
-    SpellRecord* r = currentSpell();
-    if (!r || entry < 0 || isUnknownEntry(ClassText, entry)) return;
-    edit(QStringLiteral("Class"), ClassText, [&] { r->Class = static_cast<std::int16_t>(entryValue(ClassText, entry)); });
-}
-
-void SpellEditor::EffectText_Click(int entry) {
-    SpellRecord* r = currentSpell();
-    if (!r || entry < 0 || isUnknownEntry(EffectText, entry)) return;
-    edit(QStringLiteral("Effect"), EffectText,
-         [&] { r->Effect = static_cast<std::int16_t>(entryValue(EffectText, entry)); });
 }
 
 void registerSpellEditor(std::vector<app::EditorLaunch>& launches) {

@@ -6,6 +6,7 @@
 #include "editors/bytes_view.h"
 #include "editors/editor_window.h"
 #include "editors/record_list_box.h"
+#include "editors/record_table.h"
 #include "editors/used_by_page.h"
 #include "formats/spells.h"
 
@@ -32,6 +33,7 @@ public:
     RecordListBox* SpellList = nullptr;
     QTabWidget* SpellTab = nullptr;
     BytesView* RecordBytesView = nullptr;  // the "Bytes" page
+    RecordTablePage* RecordTable = nullptr;  // the "Table" page
     QLineEdit* NameText = nullptr;
     QLineEdit* BaseText = nullptr;
     std::array<QLineEdit*, 2> Damage{};  // Damage(1) is [0]
@@ -46,8 +48,6 @@ public:
 
     void SpellList_Click(int index);
     void ShowSpell();
-    void ClassText_Click(int entry);
-    void EffectText_Click(int entry);
     void SetEditingEnabled(bool on);
 
 protected:

@@ -36,7 +36,7 @@ protected:
     }
     // Shows the Bytes page, as a click on its tab does.
     static BytesView* showBytes(MonsterEditor* e) {
-        e->MonsterTab->setCurrentIndex(e->MonsterTab->count() - 1);
+        e->MonsterTab->setCurrentIndex(e->MonsterTab->count() - 2);
         QApplication::processEvents();
         return e->findChild<BytesView*>(QStringLiteral("BytesView"));
     }
@@ -54,8 +54,9 @@ TEST_P(BytesPageTest, ShowsTheRecordAsTheFileHoldsItTintedAndNamedByField) {
     const int game = GetParam();
     MonsterEditor* e = open(game);
     ASSERT_NE(e, nullptr);
-    // The last page of the window.
-    EXPECT_EQ(e->MonsterTab->tabText(e->MonsterTab->count() - 1), QStringLiteral("Bytes"));
+    // The last page of the window but the record table.
+    EXPECT_EQ(e->MonsterTab->tabText(e->MonsterTab->count() - 2), QStringLiteral("Bytes"));
+    EXPECT_EQ(e->MonsterTab->tabText(e->MonsterTab->count() - 1), QStringLiteral("Table"));
     pick(e->ListofMonsters, 1);
     BytesView* view = showBytes(e);
     ASSERT_NE(view, nullptr);

@@ -16,8 +16,12 @@
 #include "editors/bytes_view.h"
 #include "editors/record_list_box.h"
 #include "editors/record_stepper.h"
+#include "editors/record_table.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QUndoStack>
 #include <QHelpEvent>
 #include <QDir>
 #include <QMdiArea>
@@ -148,6 +152,34 @@ int main(int argc, char** argv) {
             if (tabs && page < tabs->count()) {
                 pickAField(tabs->widget(page));
                 QApplication::processEvents();
+                if (auto* table = qobject_cast<tavrel::editors::RecordTablePage*>(tabs->widget(page))) {
+                    // The table used as a user would: a filter, then a sort by a
+                    // number the other way, an edit and a paste over three cells.
+                    table->setFilterText(QStringLiteral("a"));
+                    QApplication::processEvents();
+                    std::printf("table: %d records, %d shown by the filter \"a\"\n", table->model()->rowCount(),
+                                table->proxy()->rowCount());
+                    shoot(QStringLiteral("page%1-%2-filtered").arg(page).arg(tabs->tabText(page)));
+                    table->setFilterText({});
+                    tavrel::editors::RecordTableModel* model = table->model();
+                    int numeric = 1;
+                    while (numeric < model->columnCount() && !(model->rule(numeric) && model->isEditable(numeric)))
+                        ++numeric;
+                    table->view()->sortByColumn(numeric, Qt::DescendingOrder);
+                    const int steps = table->document()->undoStack()->count();
+                    table->proxy()->setData(table->proxy()->index(0, numeric), QStringLiteral("99999999"), Qt::EditRole);
+                    QApplication::clipboard()->setText(QStringLiteral("1\n2\n3\n"));
+                    table->view()->selectionModel()->clearSelection();
+                    for (int r = 1; r <= 3; ++r)
+                        table->view()->selectionModel()->select(table->proxy()->index(r, numeric),
+                                                                QItemSelectionModel::Select);
+                    table->view()->paste();
+                    QApplication::processEvents();
+                    std::printf("table: sorted by %s the other way; an edit and a paste made %d steps (%s)\n",
+                                model->headerData(numeric, Qt::Horizontal, Qt::DisplayRole).toString().toUtf8().constData(),
+                                table->document()->undoStack()->count() - steps,
+                                table->document()->undoStack()->undoText().toUtf8().constData());
+                }
                 shoot(QStringLiteral("page%1-%2").arg(page).arg(tabs->tabText(page)));
             } else if (!tabs && bytesWindow) {
                 pickAField(bytesWindow);

@@ -15,7 +15,9 @@
 // Then, on the largest character file of each version, the undo figures: the
 // heap kept by ten thousand single-field steps (and by the steps alone), and
 // the time of an undo and a redo of one field and of "Un-delete all
-// characters" over every slot, with the size that step keeps.
+// characters" over every slot, with the size that step keeps. Then the "Table"
+// page of the character, monster, item and spell editors: its first showing, a
+// sort by a number both ways, a page of scrolling and a filter.
 #include "bench_support.h"
 
 #include "app/app_settings.h"
@@ -26,6 +28,7 @@
 #include "app/title_screen.h"
 #include "editors/characters/character_editor.h"
 #include "editors/record_list_box.h"
+#include "editors/record_table.h"
 #include "fields/qt/numeric_field.h"
 
 #include <QApplication>
@@ -34,7 +37,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTest>
 #include <QUndoStack>
 #include <QWidget>
@@ -150,6 +155,55 @@ int undoFigures(app::MainForm& frame) {
     return 0;
 }
 
+// The figures of the "Table" page of the editor of `button`, printed as a line of text.
+int tableFigures(app::MainForm& frame, const QString& button) {
+    QPushButton* b = frame.titleScreen()->button(button);
+    if (!b || !b->isEnabled()) return 1;
+    b->click();
+    QWidget* editor = nullptr;
+    if (!waitFor([&] { return (editor = openedEditor(frame)) != nullptr; })) return 1;
+    QApplication::processEvents();
+    auto* page = editor->findChild<editors::RecordTablePage*>(QStringLiteral("TablePage"));
+    if (!page) return 1;
+    auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+    if (!tabs) return 1;
+    editors::RecordTableView* view = page->view();
+
+    Clock::time_point t0 = Clock::now();
+    tabs->setCurrentWidget(page);
+    QApplication::processEvents();  // painted
+    const double shown = msSince(t0);
+    // The sort by the widest-ranging number: the last numeric column.
+    int column = page->model()->columnCount() - 1;
+    while (column > 0 && !page->model()->rule(column)) --column;
+    t0 = Clock::now();
+    view->sortByColumn(column, Qt::AscendingOrder);
+    QApplication::processEvents();
+    const double sorted = msSince(t0);
+    t0 = Clock::now();
+    view->sortByColumn(column, Qt::DescendingOrder);
+    QApplication::processEvents();
+    const double reversed = msSince(t0);
+    t0 = Clock::now();
+    QScrollBar* bar = view->verticalScrollBar();
+    int pages = 0;
+    for (int v = 0; v < bar->maximum(); v += bar->pageStep(), ++pages) {
+        bar->setValue(v);
+        QApplication::processEvents();
+    }
+    const double scrolled = pages > 0 ? msSince(t0) / pages : 0;
+    t0 = Clock::now();
+    page->setFilterText(QStringLiteral("a"));
+    QApplication::processEvents();
+    const double filtered = msSince(t0);
+    std::printf("%-24s %5d rows %3d columns: page shown %7.2f ms, sort by %s %7.2f ms, reversed %7.2f ms, "
+                "one page scrolled %5.2f ms, filtered %7.2f ms\n",
+                button.toStdString().c_str(), page->model()->rowCount(), page->model()->columnCount(), shown,
+                page->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString().c_str(),
+                sorted, reversed, scrolled, filtered);
+    return 0;
+}
+
 // The probes: one child process each. They print the milliseconds measured and
 // exit 0, or exit 1 when the window did not show.
 int probe(int argc, char** argv) {
@@ -178,6 +232,7 @@ int probe(int argc, char** argv) {
         return 0;
     }
     if (what == "undo") return undoFigures(frame);
+    if (what == "table") return tableFigures(frame, QString::fromLocal8Bit(argv[3]));
     // what == "editor": argv[3] is the button.
     QPushButton* button = frame.titleScreen()->button(QString::fromLocal8Bit(argv[3]));
     if (!button || !button->isEnabled()) return 1;
@@ -283,6 +338,18 @@ int main(int argc, char** argv) {
             const ChildRun run = runChild({self, "--probe", "undo"});
             std::printf("\nUndo in the character editor, Tavrel %s, largest file:\n%s", set.label.c_str(),
                         run.ok ? run.out.c_str() : "(the window did not show)\n");
+        }
+
+        // The "Table" pages, one process per window and version.
+        for (const FixtureSet& set : sets) {
+            std::printf("\nThe Table page, Tavrel %s, largest files (the first showing, a sort both ways, a page "
+                        "of scrolling, a filter):\n",
+                        set.label.c_str());
+            for (const char* button : {"CharacterEditorButton", "MonsterEditorButton", "ItemEditorButton", "SpellButton"}) {
+                chooseSet(set, install);
+                const ChildRun run = runChild({self, "--probe", "table", button});
+                std::printf("%s", run.ok ? run.out.c_str() : (std::string(button) + ": (the window did not show)\n").c_str());
+            }
         }
     } catch (const std::exception& e) {
         std::cerr << "tavrel-bench-gui: " << e.what() << "\n";

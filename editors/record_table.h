@@ -1,0 +1,158 @@
+// The "Table" page of a list-and-pages window: one row per record of the
+// window's table, one column per numeric box and choice list of the record
+// (the bindings the window's pages are built from, in the order bound), the
+// name first and kept in view while the other columns scroll.
+//
+// The model is a view of the program-wide table, never a copy: a cell is read
+// and written by making its row's record current for a moment and running the
+// box's own rule (its filtering, bounds, conversion, after-store steps and
+// mirrored partner) or the list's own store, so an edit in the table is the
+// same step as the same edit on the page. Boxes of a slot of a group (a
+// possession, a companion) and values the game version lacks are no columns; a
+// mirrored pair of boxes is one column; a box that is read-only, or that holds
+// a value only while another control says so, is shown but not edited here.
+#pragma once
+
+#include "editors/editor_document.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <QTableView>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QTabWidget;
+
+namespace tavrel::editors {
+
+class EditorWindow;
+
+class RecordTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The number a cell sorts by (a number for numeric columns, text otherwise).
+    static constexpr int SortRole = Qt::UserRole;
+
+    // `records`: how many records the window's table holds now.
+    RecordTableModel(EditorDocument* document, std::function<int()> records, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An edit of one cell: one step. A numeric cell takes text (EditRole), a
+    // choice cell the value of an entry.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // Stores `value` into a cell through its rule, inside whatever step runs.
+    bool put(int row, int column, const QVariant& value);
+    // The page shows its record again after an edit made through the table.
+    void showPage(int editedRow);
+
+    bool isEditable(int column) const;
+    // A choice column's entries (text, value); empty for a numeric column.
+    QList<QPair<QString, int>> entries(int column) const;
+    // A numeric column's rule, or nullptr.
+    const fields::NumericFieldRule* rule(int column) const;
+    // The column headed `heading` (-1: none) and the page's control of a column.
+    int columnOf(const QString& heading) const;
+    QWidget* control(int column) const;
+    // The value of a choice cell, if any.
+    std::optional<int> choiceValue(int row, int column) const;
+
+    // Shows the table's values again (after a step, an undo, a read).
+    void refresh();
+
+private:
+    struct Column {
+        QString heading;
+        FieldBinding binding;  // a copy: the window's list may grow
+        bool editable;
+    };
+    // Runs `f` with record `row` + 1 current, then makes the place shown current again.
+    template <class F>
+    auto atRow(int row, F f) const;
+    QString text(int row, int column) const;
+    const QHash<int, QString>& choiceTexts(int column) const;
+
+    EditorDocument* document_;
+    std::function<int()> records_;
+    std::vector<Column> columns_;
+    int rows_ = 0;
+    mutable std::vector<QHash<int, QString>> choiceTexts_;  // per column: value -> entry text
+    mutable std::vector<bool> choiceTextsKnown_;
+};
+
+// Sorting by numbers and filtering by name.
+class RecordTableProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit RecordTableProxy(QObject* parent = nullptr);
+public slots:
+    // Shows only the records whose name holds `text` (any letter case).
+    void setFilterText(const QString& text);
+};
+
+// The table view with its first column (the names) kept in view.
+class RecordTableView : public QTableView {
+    Q_OBJECT
+public:
+    explicit RecordTableView(QWidget* parent = nullptr);
+    void setModel(QAbstractItemModel* model) override;
+    QTableView* nameColumn() const { return frozen_; }
+    // Pastes the clipboard's numbers over the selected cells as one step.
+    void paste();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void updateGeometries() override;
+
+private:
+    void placeNameColumn();
+
+    QTableView* frozen_;
+};
+
+class RecordTablePage : public QWidget {
+    Q_OBJECT
+public:
+    RecordTablePage(EditorDocument* document, std::function<int()> records, std::function<Watches()> allRecords,
+                    QWidget* parent = nullptr);
+
+    RecordTableModel* model() const { return model_; }
+    RecordTableProxy* proxy() const { return proxy_; }
+    RecordTableView* view() const { return view_; }
+    EditorDocument* document() const { return document_; }
+    // What a paste may change: every record.
+    Watches allRecords() const { return allRecords_(); }
+
+public slots:
+    // The record filter above the list filters the table too.
+    void setFilterText(const QString& text) { proxy_->setFilterText(text); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    EditorDocument* document_;
+    std::function<Watches()> allRecords_;
+    RecordTableModel* model_;
+    RecordTableProxy* proxy_;
+    RecordTableView* view_;
+};
+
+// Adds the "Table" page (RecordTable) as the last page of `tabs`, its columns the
+// window's bindings so far. `records` counts the window's records, `allRecords`
+// watches them all (for a paste).
+RecordTablePage* addTablePage(EditorWindow* window, QTabWidget* tabs, std::function<int()> records,
+                              std::function<Watches()> allRecords);
+
+}  // namespace tavrel::editors

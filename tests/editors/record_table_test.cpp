@@ -1,0 +1,282 @@
+// The "Table" page of the monster, item, spell and character editors, driven
+// from the title screen on sample sets of both versions: its columns, sorting
+// by a number, an edit in a cell against the same edit in the page's box (the
+// same bounds and the same saved bytes), and a paste as one undo step.
+#include "app/variables.h"
+#include "editors/characters/character_editor.h"
+#include "editors/items/item_editor.h"
+#include "editors/monsters/monster_editor.h"
+#include "editors/record_table.h"
+#include "editors/value_names.h"
+#include "editors/spells/spell_editor.h"
+#include "tests/editors/editor_test_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QUndoStack>
+
+#include <map>
+
+namespace tavrel::editors::test {
+namespace {
+
+namespace fs = std::filesystem;
+using tavrel::test::readBytes;
+
+class RecordTableTest : public EditorTest, public ::testing::WithParamInterface<int> {
+protected:
+    void makeSample(int game) {
+        const std::string make = std::string("'") + TAVREL_SAMPLE_EXE + "' '" + game_.path().string() +
+                                 "' --game " + std::to_string(game) + " >/dev/null";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+    }
+    std::map<std::string, Bytes> files() const {
+        std::map<std::string, Bytes> out;
+        for (const auto& entry : fs::directory_iterator(game_.path()))
+            out[entry.path().filename().string()] = readBytes(entry.path());
+        return out;
+    }
+    EditorWindow* open(const char* button) {
+        const QStringList messages = press(QString::fromLatin1(button));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        EditorWindow* w = nullptr;
+        for (EditorWindow* open : frame_->findChildren<EditorWindow*>())
+            if (open->isVisible()) w = open;
+        EXPECT_NE(w, nullptr) << button << " did not open";
+        if (!w) return nullptr;
+        page_ = w->findChild<RecordTablePage*>(QStringLiteral("TablePage"));
+        EXPECT_NE(page_, nullptr) << w->metaObject()->className() << " has no Table page";
+        if (!page_) return nullptr;
+        auto* tabs = qobject_cast<QTabWidget*>(page_->parentWidget()->parentWidget());
+        if (tabs) tabs->setCurrentWidget(page_);
+        QApplication::processEvents();
+        return w;
+    }
+    void save(EditorWindow* w) {
+        for (const QString& t : click(w->SaveButton, QMessageBox::Yes))
+            EXPECT_FALSE(t.contains(QStringLiteral("not"))) << t.toStdString();
+    }
+    int column(const char* heading) const { return page_->model()->columnOf(QString::fromLatin1(heading)); }
+    // The shown text of the cell at table row `row` (as sorted and filtered).
+    QString cell(int row, int column) const { return page_->proxy()->index(row, column).data().toString(); }
+    static void activate(QWidget* w) {
+        w->window()->activateWindow();
+        QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::OtherFocusReason);
+    }
+    // Types into a cell's editor and presses Enter, as a user does.
+    void typeIntoCell(int row, int column, const QString& text) {
+        RecordTableView* view = page_->view();
+        activate(view);
+        const QModelIndex index = page_->proxy()->index(row, column);
+        view->setCurrentIndex(index);
+        view->edit(index);
+        QApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "no editor opened";
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    RecordTablePage* page_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Games, RecordTableTest, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "GameI" : "GameII"; });
+
+TEST_P(RecordTableTest, ColumnsFollowTheBoxesAndSortingIsByNumberBothWays) {
+    const int game = GetParam();
+    makeSample(game);
+    start(game);
+    EditorWindow* w = open("MonsterEditorButton");
+    ASSERT_NE(w, nullptr);
+    auto* e = qobject_cast<MonsterEditor*>(w);
+    auto* tabs = e->MonsterTab;
+    EXPECT_EQ(tabs->tabText(tabs->count() - 1), QStringLiteral("Table"));
+    const int rows = int(app::variables().tables.MonsterTable.MonsterCount());
+    ASSERT_GT(rows, 3);
+    EXPECT_EQ(page_->proxy()->rowCount(), rows);
+
+    // The page's boxes of the record are the columns; an item slot is none, a
+    // shown-only box is shown but not edited, and Tavrel I lacks the Morkal classes.
+    EXPECT_EQ(column("Name"), 0);
+    EXPECT_GT(column("Hit Points"), 0);
+    EXPECT_GT(column("Fire Resistance"), column("Dexterity"));
+    EXPECT_GT(column("First Level"), 0);
+    EXPECT_FALSE(page_->proxy()->index(0, column("First Level")).flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(page_->proxy()->index(0, column("Hit Points")).flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(page_->proxy()->index(0, 0).flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(column("Morkal Damage Spells") > 0, game == 2);
+    EXPECT_EQ(column("Can Behead") > 0, game == 2);
+    EXPECT_EQ(column("Item Slot 1"), -1);
+    EXPECT_EQ(page_->proxy()->index(0, column("Hit Points")).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+              Qt::AlignRight);
+
+    // A click on a heading sorts by its numbers (not their text); a second click reverses.
+    const int hits = column("Hit Points");
+    QHeaderView* header = page_->view()->horizontalHeader();
+    auto clickHeading = [&] {
+        const int x = header->sectionViewportPosition(hits) + header->sectionSize(hits) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        QApplication::processEvents();
+    };
+    auto values = [&] {
+        std::vector<int> out;
+        for (int row = 0; row < page_->proxy()->rowCount(); ++row) out.push_back(cell(row, hits).toInt());
+        return out;
+    };
+    page_->view()->horizontalScrollBar()->setValue(0);
+    clickHeading();
+    std::vector<int> up = values();
+    ASSERT_EQ(int(up.size()), rows);
+    EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
+    EXPECT_LT(QString::number(up.front()).size(), QString::number(up.back()).size())
+        << "the sample holds numbers of several lengths, so a sort by text would differ";
+    clickHeading();
+    std::vector<int> down = values();
+    EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
+
+    // The filter keeps the records whose names hold its text.
+    const QString name = cell(0, 0);
+    page_->setFilterText(name.toUpper());
+    EXPECT_GE(page_->proxy()->rowCount(), 1);
+    EXPECT_LT(page_->proxy()->rowCount(), rows);
+    for (int row = 0; row < page_->proxy()->rowCount(); ++row)
+        EXPECT_TRUE(cell(row, 0).contains(name, Qt::CaseInsensitive));
+    page_->setFilterText({});
+    EXPECT_EQ(page_->proxy()->rowCount(), rows);
+}
+
+// One edit typed into a cell and into its page box: what the cell shows
+// afterwards, and the files saved either way are the same.
+struct CellCase {
+    const char* button;
+    const char* heading;
+    const char* typed;
+    const char* shown;  // after the commit
+};
+
+TEST_P(RecordTableTest, AnEditInACellIsTheEditOfItsBoxAndOneStep) {
+    const int game = GetParam();
+    const CellCase cases[] = {
+        {"MonsterEditorButton", "Hit Points", "9999", "5000"},
+        {"MonsterEditorButton", "Attack Score", "-99", "-10"},
+        // Leaving the age box tests 1000 (Enter would test 5000).
+        {"CharacterEditorButton", "Age", "3000", "1000"},
+        // One column for the hit points and their maximum; both are stored.
+        {"CharacterEditorButton", "Hit Points", "0", "1"},
+        // The cost box takes nine characters.
+        {"ItemEditorButton", "Cost", "1234567890", "123456789"},
+        // The base level box takes three characters and no minus sign.
+        {"SpellButton", "Base Level", "-5000", "500"},
+    };
+    makeSample(game);
+    start(game);
+    for (const CellCase& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + c.heading);
+        EditorWindow* w = open(c.button);
+        ASSERT_NE(w, nullptr);
+        const auto before = files();
+        const int col = column(c.heading);
+        ASSERT_GT(col, 0);
+        const int row = 2;
+        const int record = page_->proxy()->mapToSource(page_->proxy()->index(row, col)).row() + 1;
+        const int steps = w->undoStack()->count();
+
+        typeIntoCell(row, col, QString::fromLatin1(c.typed));
+        EXPECT_EQ(cell(row, col), QString::fromLatin1(c.shown));
+        EXPECT_EQ(w->undoStack()->count(), steps + 1);
+        EXPECT_TRUE(w->SaveButton->isEnabled());
+        save(w);
+        const auto byTable = files();
+        EXPECT_NE(byTable, before);
+
+        // Undone, the files are as they were; the same text typed into the box gives the same files.
+        w->undoStack()->undo();
+        QApplication::processEvents();
+        EXPECT_NE(cell(row, col), QString::fromLatin1(c.shown));
+        save(w);
+        EXPECT_EQ(files(), before);
+        auto* list = w->findChild<RecordListBox*>();
+        ASSERT_NE(list, nullptr);
+        pick(list, record);
+        auto* box = qobject_cast<QLineEdit*>(page_->model()->control(col));
+        ASSERT_NE(box, nullptr);
+        auto* tabs = qobject_cast<QTabWidget*>(page_->parentWidget()->parentWidget());
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(box)) tabs->setCurrentIndex(i);
+        typeAndLeave(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+        save(w);
+        EXPECT_EQ(files(), byTable);
+        w->undoStack()->undo();
+        save(w);
+        const QStringList closing = click(w->CloseButton);
+        EXPECT_TRUE(closing.isEmpty()) << closing.join(QLatin1Char('|')).toStdString();
+        QApplication::processEvents();
+    }
+}
+
+TEST_P(RecordTableTest, AChoiceCellStoresWithItsListsRuleAndAPasteIsOneStep) {
+    const int game = GetParam();
+    makeSample(game);
+    start(game);
+    EditorWindow* w = open("CharacterEditorButton");
+    ASSERT_NE(w, nullptr);
+    CharacterFile& t = app::variables().tables.CharacterTable;
+
+    // The current guild's list also swaps the experience, in the table too.
+    const int guild = column("Current Guild");
+    ASSERT_GT(guild, 0);
+    const QModelIndex first = page_->proxy()->index(0, guild);
+    CharacterRecord& c = t.at(std::size_t(page_->proxy()->mapToSource(first).row()) + 1);
+    const int other = (c.CurrentGuild + 1) % 12;
+    c.GuildSlots[std::size_t(other)].GuildExperience = Money64{42420000};
+    const Money64 experience = c.Experience;
+    const int left = c.CurrentGuild;
+    const int steps0 = w->undoStack()->count();
+    EXPECT_TRUE(page_->proxy()->setData(first, other, Qt::EditRole));
+    EXPECT_EQ(w->undoStack()->count(), steps0 + 1);
+    EXPECT_EQ(c.CurrentGuild, other);
+    EXPECT_EQ(c.Experience, Money64{42420000});
+    EXPECT_EQ(c.GuildSlots[std::size_t(left)].GuildExperience, experience);
+    EXPECT_EQ(cell(0, guild), values::guilds(game == 1)[other]);
+    EXPECT_TRUE(cell(0, column("Current Guild Experience")).startsWith(QStringLiteral("4242")));
+
+    // Three numbers pasted over three cells of a column: each through the box's
+    // rule (a number past the bound is clamped), all one step.
+    const int strength = column("Strength");
+    ASSERT_GT(strength, 0);
+    QItemSelectionModel* selection = page_->view()->selectionModel();
+    selection->clearSelection();
+    for (int row = 1; row <= 3; ++row)
+        selection->select(page_->proxy()->index(row, strength), QItemSelectionModel::Select);
+    std::vector<QString> before;
+    for (int row = 1; row <= 3; ++row) before.push_back(cell(row, strength));
+    QApplication::clipboard()->setText(QStringLiteral("12\r\n250\r\n14\r\n"));
+    const int steps = w->undoStack()->count();
+    activate(page_->view());
+    QTest::keyClick(page_->view(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w->undoStack()->count(), steps + 1);
+    EXPECT_EQ(w->undoStack()->undoText(), QStringLiteral("Paste"));
+    EXPECT_EQ(cell(1, strength), QStringLiteral("12"));
+    EXPECT_EQ(cell(2, strength), QStringLiteral("100"));
+    EXPECT_EQ(cell(3, strength), QStringLiteral("14"));
+    w->undoStack()->undo();
+    QApplication::processEvents();
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(cell(row, strength), before[std::size_t(row) - 1]);
+    w->undoStack()->redo();
+    QApplication::processEvents();
+    EXPECT_EQ(cell(2, strength), QStringLiteral("100"));
+}
+
+}  // namespace
+}  // namespace tavrel::editors::test
