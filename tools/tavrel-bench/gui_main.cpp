@@ -160,11 +160,14 @@ int tableFigures(app::MainForm& frame, const QString& button) {
     QPushButton* b = frame.titleScreen()->button(button);
     if (!b || !b->isEnabled()) return 1;
     b->click();
-    QWidget* editor = nullptr;
-    if (!waitFor([&] { return (editor = openedEditor(frame)) != nullptr; })) return 1;
+    // The editor's own page (the progress window may still be closing).
+    editors::RecordTablePage* page = nullptr;
+    if (!waitFor([&] {
+            page = frame.findChild<editors::RecordTablePage*>(QStringLiteral("TablePage"));
+            return page && page->window()->isVisible() && openedEditor(frame) != nullptr;
+        }))
+        return 1;
     QApplication::processEvents();
-    auto* page = editor->findChild<editors::RecordTablePage*>(QStringLiteral("TablePage"));
-    if (!page) return 1;
     auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
     if (!tabs) return 1;
     editors::RecordTableView* view = page->view();
