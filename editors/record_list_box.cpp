@@ -43,8 +43,9 @@ void RecordListBox::setRecords(QList<QPair<QString, int>> records, bool sortedWi
     for (const auto& r : records) texts.append(r.first);
     insertItems(0, texts);
     for (int row = 0; row < count(); ++row) item(row)->setData(Qt::UserRole, records[row].second);
-    // A list filled again (a Re-load) keeps its filter.
-    if (!filterFolded_.isEmpty()) applyFilter();
+    // The texts are folded for the filter now, so that a keystroke only
+    // searches; a list filled again (a Re-load) keeps its filter.
+    if (filterBox_ || !filterFolded_.isEmpty()) applyFilter();
 }
 
 int RecordListBox::recordAt(int row) const {
@@ -177,12 +178,6 @@ void RecordListBox::keyboardSearch(const QString& search) {
             return;
         }
     }
-}
-
-void RecordListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    // An entry made current while the filter hides it is shown.
-    if (current.isValid() && !filterFolded_.isEmpty() && isRowHidden(current.row())) setFilterText({});
-    QListWidget::currentChanged(current, previous);
 }
 
 void RecordListBox::mousePressEvent(QMouseEvent* event) {

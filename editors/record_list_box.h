@@ -11,8 +11,8 @@
 // not contain the typed text (see record_filter.h). Hidden entries keep their
 // rows, so rowOf and recordAt, the order and the current entry stay as they
 // are: filtering picks nothing, and the keys and the type-ahead move only over
-// the entries shown. A record made current while the filter hides it (an undo
-// going back to it) empties the filter first.
+// the entries shown. A record the window shows again while the filter hides
+// it (an undo going back to it, through showRecord) empties the filter first.
 #pragma once
 
 #include "editors/record_filter.h"
@@ -76,7 +76,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyboardSearch(const QString& search) override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void pickIfMoved(int before);
