@@ -202,6 +202,7 @@ QWidget* Customiser::buildNamePage(Page& p, const char* listName, const char* na
     p.description->setMinimumSize(p.description->fontMetrics().averageCharWidth() * 64, 320);
 
     auto* head = new QHBoxLayout;
+    head->setSpacing(6);
     head->addWidget(new QLabel(word + QStringLiteral("s:"), w));
     head->addWidget(p.list->addFilterBox(word + QStringLiteral("Filter")), 1);
     g->addLayout(head, 0, 0);
