@@ -5,6 +5,7 @@
 #include "app/variables.h"
 #include "app/version.h"
 #include "editors/form_rows.h"
+#include "editors/record_filter.h"
 #include "fields/qt/numeric_field.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QShortcut>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -72,6 +74,17 @@ EditorWindow::EditorWindow(const QString& className, const QString& caption) {
         // The caption has no "[*]": only the state changes, never the caption.
         setAttribute(Qt::WA_WindowModified, !clean);
         if (ModifiedMarker) ModifiedMarker->setVisible(!clean);
+    });
+    // Ctrl+F goes to the filter box over the record list in sight.
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        for (RecordFilter* box : findChildren<RecordFilter*>()) {
+            if (!box->isVisible()) continue;
+            box->setFocus(Qt::ShortcutFocusReason);
+            box->selectAll();
+            return;
+        }
     });
 }
 

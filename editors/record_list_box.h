@@ -6,10 +6,19 @@
 // first letters of a name). A row that the list makes current by itself, as a
 // Qt list does when it first takes the focus, picks nothing, so the window shows
 // nothing until the user chooses.
+//
+// A filter box over the list (addFilterBox) hides the entries whose text does
+// not contain the typed text (see record_filter.h). Hidden entries keep their
+// rows, so rowOf and recordAt, the order and the current entry stay as they
+// are: filtering picks nothing, and the keys and the type-ahead move only over
+// the entries shown. A record the window shows again while the filter hides
+// it (an undo going back to it, through showRecord) empties the filter first.
 #pragma once
 
+#include "editors/record_filter.h"
 #include "fields/qt/text_boxes.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QListWidget>
 #include <QPair>
@@ -43,19 +52,46 @@ public:
     int recordAt(int row) const;
     // The row of the entry tied to record `index`, or -1.
     int rowOf(int index) const;
+    // Makes the entry of record `index` current (picking nothing), emptying the
+    // filter first when it hides that entry.
+    void showRecord(int index);
+
+    // The filter box over this list, named `name`, made once; the window places it.
+    RecordFilter* addFilterBox(const QString& name = QStringLiteral("RecordFilter"));
+    RecordFilter* filterBox() const { return filterBox_; }
+    // The filter's typed text; setting it hides the entries that do not match.
+    QString filterText() const { return filterText_; }
+    void setFilterText(const QString& text);
 
 signals:
     // The user chose the entry of record `index`.
     void picked(int index);
+    // The filter's text changed (to empty as well).
+    void filterChanged(const QString& text);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyboardSearch(const QString& search) override;
 
 private:
     void pickIfMoved(int before);
+    // Hides the entries that do not match the filter and shows the others.
+    void applyFilter();
+    // The next shown row from `row` (excluded) going by `step`, or -1.
+    int shownRow(int row, int step) const;
+
+    RecordFilter* filterBox_ = nullptr;
+    QString filterText_;
+    QString filterFolded_;          // filterText_ as the filter compares it
+    std::vector<QString> folded_;   // each row's text as the filter compares it
+    std::vector<char> hidden_;      // each row hidden by the filter
+    bool foldedStale_ = true;       // the rows changed since folded_ was made
+    QString typed_;                 // the type-ahead's letters while filtering
+    QElapsedTimer typedAt_;
 };
 
 }  // namespace tavrel::editors

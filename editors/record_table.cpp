@@ -1,5 +1,8 @@
 #include "editors/record_table.h"
 
+#include "editors/record_filter.h"
+#include "editors/record_list_box.h"
+
 #include "editors/editor_window.h"
 #include "fields/qt/numeric_field.h"
 
@@ -299,7 +302,18 @@ RecordTableProxy::RecordTableProxy(QObject* parent) : QSortFilterProxyModel(pare
     setDynamicSortFilter(false);
 }
 
-void RecordTableProxy::setFilterText(const QString& text) { setFilterFixedString(text.trimmed()); }
+void RecordTableProxy::setFilterText(const QString& text) {
+    const QString folded = filterFolded(text);
+    if (folded == folded_) return;
+    folded_ = folded;
+    invalidateFilter();
+}
+
+bool RecordTableProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
+    if (folded_.isEmpty()) return true;
+    const QString name = sourceModel()->index(sourceRow, 0, sourceParent).data(Qt::DisplayRole).toString();
+    return filterFolded(name).contains(folded_);
+}
 
 // --- the view --------------------------------------------------------------------------------------
 
@@ -494,6 +508,11 @@ RecordTablePage* addTablePage(EditorWindow* window, QTabWidget* tabs, std::funct
                               std::function<Watches()> allRecords) {
     auto* page = new RecordTablePage(window->document(), std::move(records), std::move(allRecords));
     tabs->addTab(page, QStringLiteral("Table"));
+    // The filter box over the window's record list filters the table too.
+    if (auto* list = window->findChild<RecordListBox*>()) {
+        QObject::connect(list, &RecordListBox::filterChanged, page, &RecordTablePage::setFilterText);
+        page->setFilterText(list->filterText());
+    }
     // A read replaces the table: Re-load (and a save that re-reads) shows the new records.
     for (QPushButton* button : {window->RevertButton, window->SaveButton})
         if (button) QObject::connect(button, &QPushButton::clicked, page, [page] { page->model()->refresh(); });

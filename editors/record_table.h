@@ -94,8 +94,15 @@ class RecordTableProxy : public QSortFilterProxyModel {
 public:
     explicit RecordTableProxy(QObject* parent = nullptr);
 public slots:
-    // Shows only the records whose name holds `text` (any letter case).
+    // Shows only the records whose name holds `text`, as the filter box over
+    // the record list keeps them (without regard to case or accents).
     void setFilterText(const QString& text);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    QString folded_;  // the filter's text, folded
 };
 
 // The table view with its first column (the names) kept in view.

@@ -132,7 +132,7 @@ void CharacterEditor::makeDocumentView() {
     view.show = [this](const EditPlace& p) {
         if (p.record < 1) return;
         refreshRoster();
-        ListofCharacters->setCurrentRow(ListofCharacters->rowOf(p.record));
+        ListofCharacters->showRecord(p.record);
         setSaveEnabled(true);
         SetCharacterFieldsEnabled(true);
         ShowCharacter();
@@ -191,6 +191,7 @@ void CharacterEditor::buildPages() {
     // The roster and the window's buttons.
     auto* side = new QVBoxLayout;
     ListofCharacters = makeRecordList(QStringLiteral("ListofCharacters"), QStringLiteral("Characters"), content);
+    side->addWidget(ListofCharacters->addFilterBox());
     side->addWidget(ListofCharacters, 1);
     Undelete = new QPushButton(QStringLiteral("&Un-delete all characters"), content);
     Undelete->setObjectName(QStringLiteral("Undelete"));

@@ -84,7 +84,7 @@ Customiser::Customiser() : EditorWindow(QStringLiteral("Customiser"), QStringLit
         const NameTable& t = tables().names(p.kind);
         if (const int row = p.list->rowOf(place.record); row >= 0) {
             p.list->item(row)->setText(fields::fromGameText(t.entries[std::size_t(place.record) - 1].Name));
-            p.list->setCurrentRow(row);
+            p.list->showRecord(place.record);
         }
         List_Click(p.kind, place.record);
     };
@@ -201,7 +201,11 @@ QWidget* Customiser::buildNamePage(Page& p, const char* listName, const char* na
     p.name->setMinimumWidth(nameWidth);
     p.description->setMinimumSize(p.description->fontMetrics().averageCharWidth() * 64, 320);
 
-    g->addWidget(new QLabel(word + QStringLiteral("s:"), w), 0, 0);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(6);
+    head->addWidget(new QLabel(word + QStringLiteral("s:"), w));
+    head->addWidget(p.list->addFilterBox(word + QStringLiteral("Filter")), 1);
+    g->addLayout(head, 0, 0);
     g->addWidget(new QLabel(QStringLiteral("Description:"), w), 0, 1);
     g->addWidget(p.list, 1, 0);
     g->addWidget(p.description, 1, 1, 3, 1);

@@ -124,7 +124,7 @@ ItemEditor::ItemEditor() : EditorWindow(QStringLiteral("ItemEditor"), QStringLit
     view.select = [this](const EditPlace& p) { SelectedItem = p.record; };
     view.show = [this](const EditPlace& p) {
         if (p.record < 1) return;
-        ListofItems->setCurrentRow(ListofItems->rowOf(p.record));
+        ListofItems->showRecord(p.record);
         ItemEditorEnableFields(true);
         setSaveEnabled(true);
         ItemEditorShow();
@@ -156,6 +156,7 @@ void ItemEditor::buildPages() {
     Label1->setObjectName(QStringLiteral("Label1"));
     side->addWidget(Label1);
     ListofItems = makeRecordList(QStringLiteral("ListofItems"), QStringLiteral("Items"), content);
+    side->addWidget(ListofItems->addFilterBox());
     side->addWidget(ListofItems, 1);
     makeStandardButtons(content);
     side->addLayout(standardButtonRow());

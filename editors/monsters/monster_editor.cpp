@@ -139,7 +139,7 @@ MonsterEditor::MonsterEditor() : EditorWindow(QStringLiteral("MonsterEditor"), Q
     };
     view.show = [this](const EditPlace& p) {
         if (p.record < 1) return;
-        ListofMonsters->setCurrentRow(ListofMonsters->rowOf(p.record));
+        ListofMonsters->showRecord(p.record);
         setSaveEnabled(true);
         SetMonsterFieldsEnabled(true);
         lblNum->setText(QString::number(ItemSelect->value()));
@@ -165,6 +165,7 @@ void MonsterEditor::buildPages() {
     auto* side = new QVBoxLayout;
     side->addWidget(titleLabel(QStringLiteral("Monster Editor"), content));
     ListofMonsters = makeRecordList(QStringLiteral("ListofMonsters"), QStringLiteral("Monsters"), content);
+    side->addWidget(ListofMonsters->addFilterBox());
     side->addWidget(ListofMonsters, 1);
     makeStandardButtons(content);
     side->addLayout(standardButtonRow());

@@ -89,7 +89,7 @@ SpellEditor::SpellEditor() : EditorWindow(QStringLiteral("SpellEditor"), QString
     view.select = [this](const EditPlace& p) { SelectedSpell = p.record; };
     view.show = [this](const EditPlace& p) {
         if (p.record < 1) return;
-        SpellList->setCurrentRow(SpellList->rowOf(p.record));
+        SpellList->showRecord(p.record);
         ShowSpell();
         setSaveEnabled(true);
         SetEditingEnabled(true);
@@ -113,6 +113,7 @@ void SpellEditor::buildPages() {
     auto* side = new QVBoxLayout;
     side->addWidget(titleLabel(QStringLiteral("Spell Editor"), content));
     SpellList = makeRecordList(QStringLiteral("SpellList"), QStringLiteral("Spells"), content);
+    side->addWidget(SpellList->addFilterBox());
     side->addWidget(SpellList, 1);
     makeStandardButtons(content, {.reload = "ReloadButton"});
     side->addLayout(standardButtonRow());

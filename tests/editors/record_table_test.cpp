@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -143,15 +144,38 @@ TEST_P(RecordTableTest, ColumnsFollowTheBoxesAndSortingIsByNumberBothWays) {
     std::vector<int> down = values();
     EXPECT_TRUE(std::is_sorted(down.rbegin(), down.rend()));
 
-    // The filter keeps the records whose names hold its text.
+    // The filter box over the list keeps the records whose names hold its
+    // text, in the table as in the list; Escape shows them all again.
     const QString name = cell(0, 0);
-    page_->setFilterText(name.toUpper());
+    QLineEdit* filter = e->findChild<QLineEdit*>(QStringLiteral("RecordFilter"));
+    ASSERT_NE(filter, nullptr);
+    filter->setFocus();
+    QTest::keyClicks(filter, name.toUpper());
     EXPECT_GE(page_->proxy()->rowCount(), 1);
     EXPECT_LT(page_->proxy()->rowCount(), rows);
+    int listed = 0;
+    for (int row = 0; row < e->ListofMonsters->count(); ++row) listed += e->ListofMonsters->isRowHidden(row) ? 0 : 1;
+    EXPECT_EQ(page_->proxy()->rowCount(), listed);
     for (int row = 0; row < page_->proxy()->rowCount(); ++row)
         EXPECT_TRUE(cell(row, 0).contains(name, Qt::CaseInsensitive));
-    page_->setFilterText({});
+    QTest::keyClick(filter, Qt::Key_Escape);
     EXPECT_EQ(page_->proxy()->rowCount(), rows);
+    // Accents count for nothing, as in the list: the name with its first
+    // vowel accented finds what the name finds.
+    page_->setFilterText(name);
+    const int plain = page_->proxy()->rowCount();
+    const QString vowels = QStringLiteral("aeiouAEIOU");
+    const QString accented = QString::fromUtf8("\xc3\xa2\xc3\xaa\xc3\xae\xc3\xb4\xc3\xbb\xc3\x82\xc3\x8a\xc3\x8e\xc3\x94\xc3\x9b");
+    QString withAccent = name;
+    for (qsizetype i = 0; i < withAccent.size(); ++i)
+        if (const qsizetype v = vowels.indexOf(withAccent[i]); v >= 0) {
+            withAccent[i] = accented[v];
+            break;
+        }
+    ASSERT_NE(withAccent, name) << "the sample's names hold vowels";
+    page_->setFilterText(withAccent);
+    EXPECT_EQ(page_->proxy()->rowCount(), plain);
+    page_->setFilterText({});
 }
 
 // One edit typed into a cell and into its page box: what the cell shows

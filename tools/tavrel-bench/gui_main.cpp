@@ -18,6 +18,11 @@
 // characters" over every slot, with the size that step keeps. Then the "Table"
 // page of the character, monster, item and spell editors: its first showing, a
 // sort by a number both ways, a page of scrolling and a filter.
+//
+// Last, the filter box over the monster list on the largest monster file: the
+// time of a keystroke in the box (narrowing, then widening with Backspace to
+// the whole list), the list filtered, laid out and painted, and of the filter
+// alone.
 #include "bench_support.h"
 
 #include "app/app_settings.h"
@@ -27,6 +32,7 @@
 #include "app/version.h"
 #include "app/title_screen.h"
 #include "editors/characters/character_editor.h"
+#include "editors/monsters/monster_editor.h"
 #include "editors/record_list_box.h"
 #include "editors/record_table.h"
 #include "fields/qt/numeric_field.h"
@@ -207,6 +213,59 @@ int tableFigures(app::MainForm& frame, const QString& button) {
     return 0;
 }
 
+// The filter figures of the monster editor, printed as lines of text.
+int filterFigures(app::MainForm& frame) {
+    QPushButton* button = frame.titleScreen()->button(QStringLiteral("MonsterEditorButton"));
+    if (!button || !button->isEnabled()) return 1;
+    button->click();
+    if (!waitFor([&] { return openedEditor(frame) != nullptr; })) return 1;
+    auto* e = frame.findChild<editors::MonsterEditor*>();
+    if (!e) return 1;
+    editors::RecordListBox* list = e->ListofMonsters;
+    editors::RecordFilter* box = list->filterBox();
+    if (!box) return 1;
+    QApplication::processEvents();
+    emit list->picked(list->recordAt(list->count() / 2));
+    QApplication::processEvents();
+    // The first letters of a name from the middle of the list, typed and then
+    // taken back one by one.
+    const QString word = list->item(list->count() / 3)->text().left(4);
+    box->setFocus();
+    std::vector<double> keystroke, filterOnly;
+    QElapsedTimer t;
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < word.size(); ++i) {
+            t.start();
+            QTest::keyClicks(box, word.mid(i, 1));
+            QApplication::processEvents();
+            keystroke.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        for (int i = 0; i < word.size(); ++i) {
+            t.start();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QApplication::processEvents();
+            keystroke.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        for (int i = 1; i <= word.size(); ++i) {
+            t.start();
+            list->setFilterText(word.left(i));
+            filterOnly.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        for (int i = word.size() - 1; i >= 0; --i) {
+            t.start();
+            list->setFilterText(word.left(i));
+            filterOnly.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        QApplication::processEvents();
+    }
+    std::printf("a keystroke in the filter box over %d names (\"%s\" typed and taken back): %.3f ms with the list "
+                "laid out and painted, %.3f ms the filter alone (medians of %zu; worst %.3f and %.3f ms)\n",
+                list->count(), word.toUtf8().constData(), median(keystroke), median(filterOnly), keystroke.size(),
+                *std::max_element(keystroke.begin(), keystroke.end()),
+                *std::max_element(filterOnly.begin(), filterOnly.end()));
+    return 0;
+}
+
 // The probes: one child process each. They print the milliseconds measured and
 // exit 0, or exit 1 when the window did not show.
 int probe(int argc, char** argv) {
@@ -236,6 +295,7 @@ int probe(int argc, char** argv) {
     }
     if (what == "undo") return undoFigures(frame);
     if (what == "table") return tableFigures(frame, QString::fromLocal8Bit(argv[3]));
+    if (what == "filter") return filterFigures(frame);
     // what == "editor": argv[3] is the button.
     QPushButton* button = frame.titleScreen()->button(QString::fromLocal8Bit(argv[3]));
     if (!button || !button->isEnabled()) return 1;
@@ -353,6 +413,14 @@ int main(int argc, char** argv) {
                 const ChildRun run = runChild({self, "--probe", "table", button});
                 std::printf("%s", run.ok ? run.out.c_str() : (std::string(button) + ": (the window did not show)\n").c_str());
             }
+        }
+
+        // The filter figures, one process per version.
+        for (const FixtureSet& set : sets) {
+            chooseSet(set, install);
+            const ChildRun run = runChild({self, "--probe", "filter"});
+            std::printf("\nThe monster list's filter, Tavrel %s, largest file:\n%s", set.label.c_str(),
+                        run.ok ? run.out.c_str() : "(the window did not show)\n");
         }
     } catch (const std::exception& e) {
         std::cerr << "tavrel-bench-gui: " << e.what() << "\n";
