@@ -34,6 +34,7 @@ ItemTable& table() { return app::variables().tables.ItemTable; }
 // The numeric boxes of the General page with their bounds (none where a bound
 // is absent), the characters they take besides digits and their length.
 struct NumberBox {
+    QLineEdit* ItemEditor::*box;
     const char* name;
     fields::Target (*target)(const Fields&);
     std::optional<fields::Decimal> min, max;
@@ -41,15 +42,22 @@ struct NumberBox {
     int maxLength;
 };
 const NumberBox kGeneralBoxes[] = {
-    {"AScore", [](const Fields& r) { return r(&ItemRecord::AttackScore); }, -999, 999, "-.", 4},
-    {"DScore", [](const Fields& r) { return r(&ItemRecord::DefenceScore); }, -999, 999, "-.", 4},
+    {&ItemEditor::AScore, "AScore",
+     [](const Fields& r) { return r(&ItemRecord::AttackScore); }, -999, 999, "-.", 4},
+    {&ItemEditor::DScore, "DScore",
+     [](const Fields& r) { return r(&ItemRecord::DefenceScore); }, -999, 999, "-.", 4},
     // A price has only a ceiling.
-    {"CostText", [](const Fields& r) { return r(&ItemRecord::Cost); }, std::nullopt, 999999999, "", 9},
-    {"SwingsText", [](const Fields& r) { return r(&ItemRecord::Swings); }, 0, 999, "", 3},
-    {"HandsText", [](const Fields& r) { return r(&ItemRecord::Hands); }, 0, 2, "", 1},
+    {&ItemEditor::CostText, "CostText",
+     [](const Fields& r) { return r(&ItemRecord::Cost); }, std::nullopt, 999999999, "", 9},
+    {&ItemEditor::SwingsText, "SwingsText",
+     [](const Fields& r) { return r(&ItemRecord::Swings); }, 0, 999, "", 3},
+    {&ItemEditor::HandsText, "HandsText",
+     [](const Fields& r) { return r(&ItemRecord::Hands); }, 0, 2, "", 1},
     // The modifier may be negative, but the box takes no "-" by typing.
-    {"AttackModText", [](const Fields& r) { return r(&ItemRecord::AttackModifier); }, -9.9, 9.9, ".", 4},
-    {"GuildRatio", [](const Fields& r) { return r(&ItemRecord::GuildRatio); }, 0, 999, "", 3},
+    {&ItemEditor::AttackModText, "AttackModText",
+     [](const Fields& r) { return r(&ItemRecord::AttackModifier); }, -9.9, 9.9, ".", 4},
+    {&ItemEditor::GuildRatio, "GuildRatio",
+     [](const Fields& r) { return r(&ItemRecord::GuildRatio); }, 0, 999, "", 3},
 };
 // Tavrel I keeps the specials as on/off flags.
 const Limits kSpecialLimitsI{0, 1, "", 3};
@@ -176,17 +184,7 @@ void ItemEditor::buildPages() {
     ItemNameText->setFrameShape(QFrame::StyledPanel);
     ItemNameText->setMinimumWidth(ItemNameText->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('n'))));
     ItemNameText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    for (const NumberBox& b : kGeneralBoxes) {
-        QLineEdit* box = numberBox(QString::fromLatin1(b.name), b.maxLength, nullptr);
-        const QString n = box->objectName();
-        if (n == "AScore") AScore = box;
-        if (n == "DScore") DScore = box;
-        if (n == "CostText") CostText = box;
-        if (n == "SwingsText") SwingsText = box;
-        if (n == "HandsText") HandsText = box;
-        if (n == "AttackModText") AttackModText = box;
-        if (n == "GuildRatio") GuildRatio = box;
-    }
+    for (const NumberBox& b : kGeneralBoxes) this->*b.box = numberBox(QString::fromLatin1(b.name), b.maxLength, nullptr);
     // A stored cost may have more digits than can be typed: room for ten.
     CostText->setFixedWidth(CostText->fontMetrics().horizontalAdvance(QString(11, QLatin1Char('8'))) + 14);
     DScore->setAccessibleName(QStringLiteral("D"));
@@ -337,7 +335,7 @@ void ItemEditor::buildPages() {
 void ItemEditor::bindBoxes() {
     const Fields item([this] { return currentItem(); });
     for (const NumberBox& b : kGeneralBoxes) {
-        auto* box = findChild<QLineEdit*>(QString::fromLatin1(b.name));
+        QLineEdit* box = this->*b.box;
         NumericFieldRule rule(b.target(item));
         rule.min(b.min).max(b.max).extras(b.extras).maxLength(b.maxLength);
         // The guild levels follow the ratio.

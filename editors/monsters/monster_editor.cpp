@@ -32,6 +32,7 @@ MonsterTable& table() { return app::variables().tables.MonsterTable; }
 // The numeric boxes of the General page: the field each stores, its bounds,
 // the characters it takes besides digits, and how many characters it takes.
 struct NumberBox {
+    QLineEdit* MonsterEditor::*box;
     const char* name;
     const char* words;  // the field's name in an undo step
     fields::Target (*target)(const Fields&);
@@ -40,15 +41,24 @@ struct NumberBox {
     int maxLength;
 };
 const NumberBox kGeneralBoxes[] = {
-    {"GroupsText", "Groups", [](const Fields& m) { return m(&MonsterRecord::Groups); }, 1, 4, "", 1},
-    {"NumMonText", "Group Size", [](const Fields& m) { return m(&MonsterRecord::GroupSize); }, 1, 15, "", 2},
-    {"LevelText", "First Level", [](const Fields& m) { return m(&MonsterRecord::FirstLevel); }, 1, 20, "", 2},
-    {"HitsText", "Hit Points", [](const Fields& m) { return m(&MonsterRecord::HitPoints); }, 1, 5000, "", 4},
-    {"AText", "Attack Score", [](const Fields& m) { return m(&MonsterRecord::AttackScore); }, -10, 5000, "-", 4},
-    {"DText", "Defence Score", [](const Fields& m) { return m(&MonsterRecord::DefenceScore); }, -10, 5000, "-", 4},
-    {"StrengthText", "Strength", [](const Fields& m) { return m(&MonsterRecord::Strength); }, 0, 500, "", 3},
-    {"ConstitutionText", "Constitution", [](const Fields& m) { return m(&MonsterRecord::Constitution); }, 0, 500, "", 3},
-    {"DexterityText", "Dexterity", [](const Fields& m) { return m(&MonsterRecord::Dexterity); }, 0, 500, "", 3},
+    {&MonsterEditor::GroupsText, "GroupsText", "Groups",
+     [](const Fields& m) { return m(&MonsterRecord::Groups); }, 1, 4, "", 1},
+    {&MonsterEditor::NumMonText, "NumMonText", "Group Size",
+     [](const Fields& m) { return m(&MonsterRecord::GroupSize); }, 1, 15, "", 2},
+    {&MonsterEditor::LevelText, "LevelText", "First Level",
+     [](const Fields& m) { return m(&MonsterRecord::FirstLevel); }, 1, 20, "", 2},
+    {&MonsterEditor::HitsText, "HitsText", "Hit Points",
+     [](const Fields& m) { return m(&MonsterRecord::HitPoints); }, 1, 5000, "", 4},
+    {&MonsterEditor::AText, "AText", "Attack Score",
+     [](const Fields& m) { return m(&MonsterRecord::AttackScore); }, -10, 5000, "-", 4},
+    {&MonsterEditor::DText, "DText", "Defence Score",
+     [](const Fields& m) { return m(&MonsterRecord::DefenceScore); }, -10, 5000, "-", 4},
+    {&MonsterEditor::StrengthText, "StrengthText", "Strength",
+     [](const Fields& m) { return m(&MonsterRecord::Strength); }, 0, 500, "", 3},
+    {&MonsterEditor::ConstitutionText, "ConstitutionText", "Constitution",
+     [](const Fields& m) { return m(&MonsterRecord::Constitution); }, 0, 500, "", 3},
+    {&MonsterEditor::DexterityText, "DexterityText", "Dexterity",
+     [](const Fields& m) { return m(&MonsterRecord::Dexterity); }, 0, 500, "", 3},
 };
 // Every resistance box: 0 to 100, three characters.
 constexpr int kResistanceMax = 100;
@@ -197,19 +207,7 @@ void MonsterEditor::buildPages() {
         l->setFrameShape(QFrame::StyledPanel);
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("Water-Dweller")) + 16);
     }
-    for (const NumberBox& b : kGeneralBoxes) {
-        QLineEdit* box = numberBox(QString::fromLatin1(b.name), b.maxLength, general);
-        const QString n = box->objectName();
-        if (n == "GroupsText") GroupsText = box;
-        if (n == "NumMonText") NumMonText = box;
-        if (n == "LevelText") LevelText = box;
-        if (n == "HitsText") HitsText = box;
-        if (n == "AText") AText = box;
-        if (n == "DText") DText = box;
-        if (n == "StrengthText") StrengthText = box;
-        if (n == "ConstitutionText") ConstitutionText = box;
-        if (n == "DexterityText") DexterityText = box;
-    }
+    for (const NumberBox& b : kGeneralBoxes) this->*b.box = numberBox(QString::fromLatin1(b.name), b.maxLength, general);
     // The first level is shown, not typed.
     LevelText->setReadOnly(true);
 
@@ -369,8 +367,7 @@ void MonsterEditor::buildPages() {
 void MonsterEditor::bindBoxes() {
     const Fields monster([this] { return currentMonster(); });
     for (const NumberBox& b : kGeneralBoxes) {
-        auto* box = findChild<QLineEdit*>(QString::fromLatin1(b.name));
-        bindNumeric(box, NumericFieldRule(b.target(monster)).bounds(b.min, b.max).extras(b.extras).maxLength(b.maxLength),
+        bindNumeric(this->*b.box, NumericFieldRule(b.target(monster)).bounds(b.min, b.max).extras(b.extras).maxLength(b.maxLength),
                     QString::fromLatin1(b.words));
     }
     const QStringList resistances = values::resistances(), specials = specialNames(),
