@@ -187,7 +187,10 @@ void ItemEditor::buildPages() {
     for (const NumberBox& b : kGeneralBoxes) this->*b.box = numberBox(QString::fromLatin1(b.name), b.maxLength, nullptr);
     // A stored cost may have more digits than can be typed: room for ten.
     CostText->setFixedWidth(CostText->fontMetrics().horizontalAdvance(QString(11, QLatin1Char('8'))) + 14);
-    DScore->setAccessibleName(QStringLiteral("D"));
+    // The label "A / D:" names the pair; each box is named on its own (in its
+    // undo steps and as a column of the table).
+    AScore->setAccessibleName(QStringLiteral("Attack Score"));
+    DScore->setAccessibleName(QStringLiteral("Defence Score"));
     SpellName = new QComboBox(general);
     SpellName->setObjectName(QStringLiteral("SpellName"));
     SpellName->setEditable(true);
