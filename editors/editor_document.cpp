@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QUndoStack>
 
@@ -234,7 +235,7 @@ fields::NumericField* EditorDocument::bindNumeric(QLineEdit* box, fields::Numeri
             if (QLineEdit* other = binding->mirror())
                 if (fields::NumericField* f = fields::NumericField::of(other)) f->show();
         });
-    bindings_.push_back(FieldBinding{field, box, binding, nullptr, scope});
+    bindings_.push_back(FieldBinding{field, box, binding, nullptr, nullptr, scope});
     return binding;
 }
 
@@ -251,8 +252,29 @@ ChoiceField* EditorDocument::bindChoice(QComboBox* box, const QString& words, st
             choose(*c, data.isValid() ? data.toInt() : entry);
         });
     }
-    bindings_.push_back(FieldBinding{words, box, nullptr, choice, scope});
+    bindings_.push_back(FieldBinding{words, box, nullptr, choice, nullptr, scope});
     return choice.get();
+}
+
+CheckField* EditorDocument::bindCheck(QAbstractButton* box, const QString& words,
+                                      std::function<std::optional<bool>()> value, std::function<void(bool)> store,
+                                      FieldScope scope) {
+    auto check = std::make_shared<CheckField>(CheckField{box, words, std::move(value), std::move(store)});
+    std::weak_ptr<CheckField> weak = check;
+    connect(box, &QAbstractButton::clicked, this, [this, weak](bool on) {
+        const std::shared_ptr<CheckField> c = weak.lock();
+        if (!c || !c->value || !c->value()) return;
+        edit(c->words, c->box.data(), [&] { c->store(on); });
+    });
+    bindings_.push_back(FieldBinding{words, box, nullptr, nullptr, check, scope});
+    return check.get();
+}
+
+void CheckField::show() const {
+    if (!box) return;
+    const QSignalBlocker block(box.data());
+    const std::optional<bool> v = value ? value() : std::nullopt;
+    box->setChecked(v.value_or(false));
 }
 
 bool EditorDocument::choose(const ChoiceField& choice, int value) {

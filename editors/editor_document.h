@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QUndoStack;
@@ -198,12 +199,25 @@ struct ChoiceField {
     QString textOf(int value) const;
 };
 
-// A control bound to a value: a numeric box or a choice list.
+// A check box whose state is a value of the record shown: a click stores the
+// new state as one step.
+struct CheckField {
+    QPointer<QAbstractButton> box;
+    QString words;                              // the field's name in an undo step
+    std::function<std::optional<bool>()> value;  // the current record's value; nothing while none
+    std::function<void(bool)> store;             // stores a state into the current record
+
+    // Shows the current record's value (unchecked while none), running no handler.
+    void show() const;
+};
+
+// A control bound to a value: a numeric box, a choice list or a check box.
 struct FieldBinding {
     QString words;  // empty: the box's name in words
     QPointer<QWidget> control;
     fields::NumericField* numeric = nullptr;
     std::shared_ptr<ChoiceField> choice;
+    std::shared_ptr<CheckField> check;
     FieldScope scope = FieldScope::Record;
 };
 
@@ -252,7 +266,11 @@ public:
     // Stores `value` through the choice as choosing its entry does (one step, then
     // its after-step). False when no record is current or nothing changed.
     bool choose(const ChoiceField& choice, int value);
-    // Every numeric box and choice list bound, in the order bound.
+    // A check box of the record shown: a click stores its state as one step
+    // named `words`.
+    CheckField* bindCheck(QAbstractButton* box, const QString& words, std::function<std::optional<bool>()> value,
+                          std::function<void(bool)> store, FieldScope scope = FieldScope::Record);
+    // Every numeric box, choice list and check box bound, in the order bound.
     const std::vector<FieldBinding>& bindings() const { return bindings_; }
 
     // A box whose typed text is stored only when it is left: while `uncommitted`

@@ -261,8 +261,6 @@ void ItemEditor::buildPages() {
         const int col = 3 * (i / kGuildRows);
         gg->addWidget(AllowedGuild[i], 1 + i % kGuildRows, col);
         gg->addWidget(GuildLevel[i], 1 + i % kGuildRows, col + 1);
-        const int g = i + 1;
-        connect(AllowedGuild[i], &QCheckBox::clicked, this, [this, g](bool on) { AllowedGuild_Click(g, on); });
     }
     gg->setColumnMinimumWidth(2, 30);
     GuildRatio->setParent(guilds);
@@ -337,6 +335,14 @@ void ItemEditor::buildPages() {
 
 void ItemEditor::bindBoxes() {
     const Fields item([this] { return currentItem(); });
+    for (std::size_t g = 0; g < AllowedGuild.size(); ++g)
+        document()->bindCheck(
+            AllowedGuild[g], EditorDocument::fieldName(AllowedGuild[g]) + QStringLiteral(" Allowed"),
+            [this, g]() -> std::optional<bool> {
+                if (const ItemRecord* r = currentItem()) return r->AllowedGuilds[g] == 1;
+                return std::nullopt;
+            },
+            [this, g](bool on) { currentItem()->AllowedGuilds[g] = on ? 1 : 0; });
     for (const NumberBox& b : kGeneralBoxes) {
         QLineEdit* box = this->*b.box;
         NumericFieldRule rule(b.target(item));
@@ -535,13 +541,6 @@ void ItemEditor::showDescription() {
 }
 
 // --- guilds and spells -------------------------------------------------------------------------
-
-void ItemEditor::AllowedGuild_Click(int g, bool checked) {
-    QCheckBox* box = AllowedGuild[std::size_t(g - 1)];
-    if (ItemRecord* item = currentItem())
-        edit(EditorDocument::fieldName(box) + QStringLiteral(" Allowed"), box,
-             [&] { item->AllowedGuilds[std::size_t(g - 1)] = checked ? 1 : 0; });
-}
 
 void ItemEditor::clearSpell() {
     ItemRecord* item = currentItem();

@@ -68,7 +68,6 @@ public:
     void ItemEditorEnableFields(bool on);
     void ItemEditorShow();
     void ItemEditorClear();
-    void AllowedGuild_Click(int g, bool checked);
     // The user chose entry `entry` of SpellName.
     void SpellName_Click(int entry);
     // Leaving SpellName, or a key that moved its choice.
