@@ -124,7 +124,6 @@ void RaceForm::buildWindow() {
     PlusButton = Stepper->PlusButton;
     root->addWidget(Stepper);
     connect(Stepper, &RecordStepper::stepped, this, [this] { ShowRace(); });
-    connect(AlignmentText, &QComboBox::activated, this, &RaceForm::AlignmentText_Click);
 
     makeStandardButtons(content);
     BytesWindowButton = new BytesButton(this, [this] {
@@ -145,6 +144,15 @@ void RaceForm::buildWindow() {
 
 void RaceForm::bindBoxes() {
     const Fields race([this] { return currentRace(); });
+    // Choosing an entry stores its value; the marked entry of an unknown value
+    // is no choice and leaves the value as read.
+    bindChoice(
+        AlignmentText, QStringLiteral("Alignments"),
+        [this]() -> std::optional<int> {
+            if (const RaceRecord* r = currentRace()) return r->AllowedAlignments;
+            return std::nullopt;
+        },
+        [this](int value) { currentRace()->AllowedAlignments = static_cast<std::int16_t>(value); });
     // Enter tests both bounds; leaving the box tests only the minimum, so a stored
     // value above the maximum survives a mere visit.
     bindNumeric(AgeText, NumericFieldRule(race(&RaceRecord::MaxAge))
@@ -220,14 +228,6 @@ void RaceForm::ShowRace() {
     else
         chooseValue(AlignmentText, 0, -1, {});
     if (BytesWindowButton) BytesWindowButton->refresh();
-}
-
-void RaceForm::AlignmentText_Click(int entry) {
-    RaceRecord* r = currentRace();
-    // The marked entry of an unknown value stands for the value as read.
-    if (!r || entry < 0 || isUnknownEntry(AlignmentText, entry)) return;
-    edit(QStringLiteral("Alignments"), AlignmentText,
-         [&] { r->AllowedAlignments = static_cast<std::int16_t>(entryValue(AlignmentText, entry)); });
 }
 
 void registerRaceForm(std::vector<app::EditorLaunch>& launches) {

@@ -41,7 +41,6 @@ public:
     std::array<QLineEdit*, 11> ResText{};
 
     void ShowRace();
-    void AlignmentText_Click(int entry);
 
 protected:
     bool readFiles(bool opening) override;
