@@ -104,8 +104,6 @@ public:
     void QuestButton_Click();
     void SetAll_Click();
 
-    // The guild names of the version edited, guild 1 first.
-
 protected:
     bool readFiles(bool opening) override;
     tavrel::Status writeFiles(ProgressScope& progress) override;
