@@ -104,8 +104,6 @@ public:
     void QuestButton_Click();
     void SetAll_Click();
 
-    // The guild names of the version edited, guild 1 first.
-
 protected:
     bool readFiles(bool opening) override;
     tavrel::Status writeFiles(ProgressScope& progress) override;
@@ -126,6 +124,35 @@ private:
     void storeItem(const tavrel::CharacterRecord& c, tavrel::ItemSlot& s, int entry, bool scrolled);
     void resetCompanion(tavrel::CompanionSlot& s, const QComboBox* list, int entry, tavrel::MonsterTable& mt);
     void makeDocumentView();
+
+    // The pages, each in a file of its own (stat_pages.cpp: Resistances and
+    // Statistics; guild_pages.cpp: Guild Lvls and Experience). A page builds its
+    // controls, binds them to the character's fields and shows what its number
+    // boxes do not (those all show together, in ShowCharacter).
+    QWidget* buildGeneralPage();
+    void bindGeneralPage();
+    void showGeneralPage(tavrel::CharacterRecord& c);
+    QWidget* buildGuildLevelsPage();
+    void bindGuildLevelsPage();
+    void showGuildLevelsPage(const tavrel::CharacterRecord& c);
+    QWidget* buildPossessionsPage();
+    void bindPossessionsPage();
+    void showPossessionsPage();
+    QWidget* buildResistancesPage();
+    void bindResistancesPage();
+    QWidget* buildCompanionsPage();
+    void bindCompanionsPage();
+    void showCompanionsPage();
+    QWidget* buildStatisticsPage();
+    void bindStatisticsPage();
+    QWidget* buildExperiencePage();
+    void bindExperiencePage();
+    void showExperiencePage(const tavrel::CharacterRecord& c);
+    // The numbers of the character shown, for binding boxes.
+    fields::RecordFields<tavrel::CharacterRecord> characterFields();
+    // A list whose entry k stands for code k of a field of the character.
+    std::function<std::optional<int>()> characterCode(std::int16_t tavrel::CharacterRecord::*member);
+    std::function<void(int)> storeCharacterCode(std::int16_t tavrel::CharacterRecord::*member);
     // Gives every roster entry its record's text again (after an undo of a rename).
     void refreshRoster();
     void pickCompanion(int k, int entry);
