@@ -80,7 +80,8 @@ void CharacterEditor::makeDocumentView() {
     view.name = [](const EditPlace& p) {
         CharacterFile& t = table();
         if (p.record < 1 || std::size_t(p.record) > t.records.size()) return QString();
-        return nameText(t.at(std::size_t(p.record)).Name);
+        // As the list shows it: a deleted slot by its mark.
+        return fields::fromGameText(characterRosterText(t.at(std::size_t(p.record))));
     };
     view.current = [this] {
         CharacterRecord* c = currentCharacter();

@@ -53,7 +53,10 @@ QWidget* CharacterEditor::buildGeneralPage() {
     HitsText[1]->setAccessibleName(QStringLiteral("Maximum hit points"));
     AText = numberBox(QStringLiteral("AText"), 6, general);
     DText = numberBox(QStringLiteral("DText"), 6, general);
-    DText->setAccessibleName(QStringLiteral("D score"));
+    // The label "A/D:" names the pair; each box is named on its own (in its undo
+    // steps and as a column of the table).
+    AText->setAccessibleName(QStringLiteral("Attack Score"));
+    DText->setAccessibleName(QStringLiteral("Defence Score"));
     StatusText = new QLabel(general);
     StatusText->setObjectName(QStringLiteral("StatusText"));
     StatusText->setFrameShape(QFrame::StyledPanel);

@@ -256,6 +256,19 @@ TEST_P(RecordTableTest, AChoiceCellStoresWithItsListsRuleAndAPasteIsOneStep) {
     ASSERT_NE(w, nullptr);
     CharacterFile& t = app::variables().tables.CharacterTable;
 
+    // A deleted slot is named in the table as in the list, so a filter finds
+    // it in both.
+    auto* list = qobject_cast<CharacterEditor*>(w)->ListofCharacters;
+    int deleted = 0;
+    for (int row = 0; row < list->count(); ++row)
+        deleted += list->item(row)->text() == QStringLiteral("<deleted or un-named>") ? 1 : 0;
+    ASSERT_GT(deleted, 0) << "the sample set holds deleted slots";
+    list->setFilterText(QStringLiteral("DELETED"));
+    EXPECT_EQ(page_->proxy()->rowCount(), deleted);
+    for (int row = 0; row < page_->proxy()->rowCount(); ++row)
+        EXPECT_EQ(cell(row, 0), QStringLiteral("<deleted or un-named>"));
+    list->setFilterText({});
+
     // The current guild's list also swaps the experience, in the table too.
     const int guild = column("Current Guild");
     ASSERT_GT(guild, 0);
