@@ -88,6 +88,15 @@ EditorWindow::EditorWindow(const QString& className, const QString& caption) {
     });
 }
 
+EditorWindow::~EditorWindow() {
+    // The window's children go after this: the stack and the document, as they
+    // are taken apart, say nothing more to a window that is no longer whole.
+    if (document_) {
+        document_->undoStack()->blockSignals(true);
+        document_->blockSignals(true);
+    }
+}
+
 QUndoStack* EditorWindow::undoStack() const { return document_->undoStack(); }
 
 void EditorWindow::makeModifiedMarker(QWidget* parent) {

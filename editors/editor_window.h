@@ -147,6 +147,7 @@ public slots:
 
 protected:
     EditorWindow(const QString& className, const QString& caption);
+    ~EditorWindow() override;
 
     virtual bool readFiles(bool opening) = 0;
     // A window without Save writes nothing here.
