@@ -240,7 +240,11 @@ bool RecordTableModel::put(int row, int column, const QVariant& value) {
     if (!isEditable(column) || row < 0 || row >= records_()) return false;
     const FieldBinding* b = &columns_[std::size_t(column) - 1].binding;
     if (b->numeric) {
-        const std::string typed = value.toString().trimmed().toStdString();
+        // As a paste into the box: no longer than the box takes, then committed
+        // as leaving the box commits.
+        QString text = value.toString().trimmed();
+        if (const int most = b->numeric->rule().maxLength(); most > 0) text.truncate(most);
+        const std::string typed = text.toStdString();
         return atRow(row, [&] { return b->numeric->rule().leave(typed).stored.has_value(); });
     }
     // A choice takes an entry's value, or the text of an entry (a pasted name).

@@ -313,6 +313,17 @@ TEST_P(RecordTableTest, AChoiceCellStoresWithItsListsRuleAndAPasteIsOneStep) {
     w->undoStack()->redo();
     QApplication::processEvents();
     EXPECT_EQ(cell(2, strength), QStringLiteral("100"));
+
+    // A value longer than its box takes is cut as a paste into the box is, then
+    // committed: "1234" in a box of three characters (1 to 999) is 123, not 999.
+    const int hits = column("Hit Points");
+    ASSERT_GT(hits, 0);
+    selection->clearSelection();
+    selection->select(page_->proxy()->index(1, hits), QItemSelectionModel::Select);
+    QApplication::clipboard()->setText(QStringLiteral("1234"));
+    QTest::keyClick(page_->view(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(cell(1, hits), QStringLiteral("123"));
 }
 
 }  // namespace
