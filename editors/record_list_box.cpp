@@ -25,6 +25,12 @@ RecordListBox::RecordListBox(QWidget* parent) : QListWidget(parent) {
     connect(m, &QAbstractItemModel::dataChanged, this, stale);
 }
 
+RecordListBox::~RecordListBox() {
+    // The model goes with the list's children, after this: its last signals
+    // must not reach a list that is no longer whole.
+    model()->disconnect(this);
+}
+
 void RecordListBox::addRecord(const QString& text, int index) {
     auto* item = new QListWidgetItem(text);
     item->setData(Qt::UserRole, index);

@@ -32,6 +32,7 @@ class RecordListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit RecordListBox(QWidget* parent = nullptr);
+    ~RecordListBox() override;
 
     // Adds an entry for record `index`.
     void addRecord(const QString& text, int index);
