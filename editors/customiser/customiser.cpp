@@ -88,7 +88,7 @@ Customiser::Customiser() : EditorWindow(QStringLiteral("Customiser"), QStringLit
         }
         List_Click(p.kind, place.record);
     };
-    view.name = [this](const EditPlace& place) {
+    view.name = [](const EditPlace& place) {
         if (place.detail < 0 || place.record < 1) return QString();
         const NameTable& t = tables().names(static_cast<NameFileKind>(place.detail));
         if (std::size_t(place.record) > t.entries.size()) return QString();
