@@ -61,7 +61,10 @@ int knownEntries(const QComboBox* list) {
     return n > 0 && isUnknownEntry(list, n - 1) ? n - 1 : n;
 }
 
-int entryValue(const QComboBox* list, int entry) { return list->itemData(entry).toInt(); }
+int entryValue(const QComboBox* list, int entry) {
+    const QVariant data = list->itemData(entry);
+    return data.isValid() ? data.toInt() : entry;
+}
 
 bool isUnknownEntry(const QComboBox* list, int entry) {
     return entry >= 0 && list->itemData(entry, kUnknownEntryRole).toBool();

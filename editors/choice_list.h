@@ -32,7 +32,7 @@ void showValue(QComboBox* list, int value, const QString& unknownText);
 // with an `unknownText` a marked entry carrying `value`.
 void chooseEntry(QComboBox* list, int entry, int value = 0, const QString& unknownText = {});
 
-// The value an entry stands for.
+// The value an entry stands for: its item data, or its index when it carries none.
 int entryValue(const QComboBox* list, int entry);
 
 // How many entries stand for values (a marked entry, when shown, is the last).

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QUndoStack>
 
@@ -248,8 +247,7 @@ ChoiceField* EditorDocument::bindChoice(QComboBox* box, const QString& words, st
         connect(box, &QComboBox::activated, this, [this, weak](int entry) {
             const std::shared_ptr<ChoiceField> c = weak.lock();
             if (!c || !c->box || entry < 0 || isUnknownEntry(c->box, entry)) return;
-            const QVariant data = c->box->itemData(entry);
-            choose(*c, data.isValid() ? data.toInt() : entry);
+            choose(*c, entryValue(c->box, entry));
         });
     }
     bindings_.push_back(FieldBinding{words, box, nullptr, choice, nullptr, scope});
@@ -270,13 +268,6 @@ CheckField* EditorDocument::bindCheck(QAbstractButton* box, const QString& words
     return check.get();
 }
 
-void CheckField::show() const {
-    if (!box) return;
-    const QSignalBlocker block(box.data());
-    const std::optional<bool> v = value ? value() : std::nullopt;
-    box->setChecked(v.value_or(false));
-}
-
 bool EditorDocument::choose(const ChoiceField& choice, int value) {
     if (!choice.store || !choice.value || !choice.value()) return false;
     const bool stepped = edit(choice.words, choice.box.data(), [&] { choice.store(value); });
@@ -289,21 +280,9 @@ QList<QPair<QString, int>> ChoiceField::entries() const {
     if (!box) return out;
     out.reserve(box->count());
     for (int entry = 0; entry < box->count(); ++entry) {
-        if (isUnknownEntry(box, entry)) continue;
-        const QVariant data = box->itemData(entry);
-        out.append({box->itemText(entry), data.isValid() ? data.toInt() : entry});
+        if (!isUnknownEntry(box, entry)) out.append({box->itemText(entry), entryValue(box, entry)});
     }
     return out;
-}
-
-QString ChoiceField::textOf(int value) const {
-    if (box)
-        for (int entry = 0; entry < box->count(); ++entry) {
-            if (isUnknownEntry(box, entry)) continue;
-            const QVariant data = box->itemData(entry);
-            if ((data.isValid() ? data.toInt() : entry) == value) return box->itemText(entry);
-        }
-    return QStringLiteral("<unknown %1>").arg(value);
 }
 
 void EditorDocument::trackBox(QWidget* box, std::function<bool()> uncommitted, std::function<void()> revert) {

@@ -195,9 +195,23 @@ struct ChoiceField {
 
     // The entries that stand for values: text and value.
     QList<QPair<QString, int>> entries() const;
-    // The text of the entry standing for `value`, or a marked text.
-    QString textOf(int value) const;
 };
+
+// A choice list's value and store on the field `member` of the record that
+// `current` gives (no value while no record is current).
+template <class R, class T>
+std::function<std::optional<int>()> memberValue(std::function<R*()> current, T R::*member) {
+    return [current = std::move(current), member]() -> std::optional<int> {
+        const R* r = current();
+        return r ? std::optional<int>(int(r->*member)) : std::nullopt;
+    };
+}
+template <class R, class T>
+std::function<void(int)> memberStore(std::function<R*()> current, T R::*member) {
+    return [current = std::move(current), member](int value) {
+        if (R* r = current()) r->*member = static_cast<T>(value);
+    };
+}
 
 // A check box whose state is a value of the record shown: a click stores the
 // new state as one step.
@@ -206,9 +220,6 @@ struct CheckField {
     QString words;                              // the field's name in an undo step
     std::function<std::optional<bool>()> value;  // the current record's value; nothing while none
     std::function<void(bool)> store;             // stores a state into the current record
-
-    // Shows the current record's value (unchecked while none), running no handler.
-    void show() const;
 };
 
 // A control bound to a value: a numeric box, a choice list or a check box.

@@ -27,10 +27,6 @@ QString filterFolded(const QString& text) {
     return out.toCaseFolded();
 }
 
-bool filterMatches(const QString& text, const QString& filter) {
-    return filter.isEmpty() || filterFolded(text).contains(filterFolded(filter));
-}
-
 RecordFilter::RecordFilter(QWidget* parent) : QLineEdit(parent) {
     setPlaceholderText(QStringLiteral("Filter"));
     setAccessibleName(QStringLiteral("Filter"));

@@ -4,7 +4,7 @@
 //
 // The box is made by the list it filters (RecordListBox::addFilterBox), which
 // keeps the filter's text; a table that shows the same records follows the
-// list's filterChanged and asks filterMatches of each name.
+// list's filterChanged and folds each name with filterFolded.
 #pragma once
 
 #include <QLineEdit>
@@ -14,8 +14,6 @@ namespace tavrel::editors {
 
 // A text as the filter compares it: letters without accents, in one case.
 QString filterFolded(const QString& text);
-// Whether `text` passes a filter whose typed text is `filter` (empty: all).
-bool filterMatches(const QString& text, const QString& filter);
 
 // The one-line box over a record list: placeholder "Filter"; Escape empties it.
 class RecordFilter : public QLineEdit {

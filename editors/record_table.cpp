@@ -300,8 +300,6 @@ void RecordTableModel::refresh() {
 RecordTableProxy::RecordTableProxy(QObject* parent) : QSortFilterProxyModel(parent) {
     setSortRole(RecordTableModel::SortRole);
     setSortCaseSensitivity(Qt::CaseInsensitive);
-    setFilterCaseSensitivity(Qt::CaseInsensitive);
-    setFilterKeyColumn(0);
     // An edited row stays where it is until the next sort.
     setDynamicSortFilter(false);
 }

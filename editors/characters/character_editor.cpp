@@ -190,16 +190,11 @@ fields::RecordFields<CharacterRecord> CharacterEditor::characterFields() {
 }
 
 std::function<std::optional<int>()> CharacterEditor::characterCode(std::int16_t CharacterRecord::*member) {
-    return [this, member]() -> std::optional<int> {
-        const CharacterRecord* c = currentCharacter();
-        return c ? std::optional<int>(c->*member) : std::nullopt;
-    };
+    return memberValue<CharacterRecord>([this] { return currentCharacter(); }, member);
 }
 
 std::function<void(int)> CharacterEditor::storeCharacterCode(std::int16_t CharacterRecord::*member) {
-    return [this, member](int value) {
-        if (CharacterRecord* c = currentCharacter()) c->*member = static_cast<std::int16_t>(value);
-    };
+    return memberStore<CharacterRecord>([this] { return currentCharacter(); }, member);
 }
 
 CharacterRecord* CharacterEditor::currentCharacter() {

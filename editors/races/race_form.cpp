@@ -146,13 +146,9 @@ void RaceForm::bindBoxes() {
     const Fields race([this] { return currentRace(); });
     // Choosing an entry stores its value; the marked entry of an unknown value
     // is no choice and leaves the value as read.
-    bindChoice(
-        AlignmentText, QStringLiteral("Alignments"),
-        [this]() -> std::optional<int> {
-            if (const RaceRecord* r = currentRace()) return r->AllowedAlignments;
-            return std::nullopt;
-        },
-        [this](int value) { currentRace()->AllowedAlignments = static_cast<std::int16_t>(value); });
+    const std::function<RaceRecord*()> shown = [this] { return currentRace(); };
+    bindChoice(AlignmentText, QStringLiteral("Alignments"), memberValue(shown, &RaceRecord::AllowedAlignments),
+               memberStore(shown, &RaceRecord::AllowedAlignments));
     // Enter tests both bounds; leaving the box tests only the minimum, so a stored
     // value above the maximum survives a mere visit.
     bindNumeric(AgeText, NumericFieldRule(race(&RaceRecord::MaxAge))

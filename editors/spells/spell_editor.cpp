@@ -235,17 +235,9 @@ void SpellEditor::buildPages() {
 void SpellEditor::bindBoxes() {
     const Fields spell([this] { return currentSpell(); });
     const auto nonCombat = [this] { return isNonCombat(); };
-    auto code = [this](std::int16_t SpellRecord::*member) {
-        return [this, member]() -> std::optional<int> {
-            const SpellRecord* r = currentSpell();
-            return r ? std::optional<int>(r->*member) : std::nullopt;
-        };
-    };
-    auto storeCode = [this](std::int16_t SpellRecord::*member) {
-        return [this, member](int value) {
-            if (SpellRecord* r = currentSpell()) r->*member = static_cast<std::int16_t>(value);
-        };
-    };
+    const std::function<SpellRecord*()> shown = [this] { return currentSpell(); };
+    auto code = [shown](std::int16_t SpellRecord::*member) { return memberValue(shown, member); };
+    auto storeCode = [shown](std::int16_t SpellRecord::*member) { return memberStore(shown, member); };
     bindChoice(ClassText, QStringLiteral("Class"), code(&SpellRecord::Class), storeCode(&SpellRecord::Class));
     // The type is shown, never changed here.
     bindChoice(TypeText, QStringLiteral("Type"), [this]() -> std::optional<int> {
