@@ -4,6 +4,7 @@
 // exactly the fields an edit changed, reads an install directory's backups, and
 // counts the changed bytes no field covers. Neither command writes.
 #include "tests/formats/file_fixture.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -25,32 +26,12 @@ namespace fs = std::filesystem;
 using test::readBytes;
 using test::TempDir;
 using test::writeBytes;
+using test::shellQuote;
+using Result = test::ProgramRun;
 using Json = nlohmann::ordered_json;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string shellQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string fileText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 Result run(const std::vector<std::string>& args, const TempDir& scratch) {
-    std::string cmd = shellQuote(TAVREL_DATA_EXE);
-    for (const auto& a : args) cmd += " " + shellQuote(a);
-    cmd += " >" + shellQuote((scratch / "stdout.txt").string()) + " 2>" + shellQuote((scratch / "stderr.txt").string());
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, fileText(scratch / "stdout.txt"), fileText(scratch / "stderr.txt")};
+    return test::runProgram(TAVREL_DATA_EXE, args, scratch.path());
 }
 
 std::map<std::string, std::vector<std::uint8_t>> snapshot(const fs::path& dir) {

@@ -5,6 +5,7 @@
 #include "csv_walker.h"
 
 #include "tests/formats/file_fixture.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -26,36 +27,11 @@ using test::differingPositions;
 using test::FileFixture;
 using test::readBytes;
 using test::TempDir;
+using Result = test::ProgramRun;
 using Json = nlohmann::ordered_json;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string shellQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string fileText(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 Result runProgram(const std::string& exe, const std::vector<std::string>& args, const TempDir& scratch) {
-    std::string cmd = shellQuote(exe);
-    for (const auto& a : args) cmd += " " + shellQuote(a);
-    cmd += " >" + shellQuote((scratch / "stdout.txt").string()) + " 2>" + shellQuote((scratch / "stderr.txt").string());
-    const int raw = std::system(cmd.c_str());
-    Result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = fileText(scratch / "stdout.txt");
-    r.err = fileText(scratch / "stderr.txt");
-    return r;
+    return test::runProgram(exe, args, scratch.path());
 }
 
 // Every file of a directory by name.
@@ -205,15 +181,16 @@ TEST_P(CsvSampleSet, EveryKindDumpsItsJsonAsCsvAndAppliesItBackByteIdentical) {
             ASSERT_EQ(table.rows.size(), json["records"].size());
             ASSERT_GE(table.rows.size(), 5u);
             for (std::size_t k = 0; k < table.rows.size(); ++k) {
+                // The JSON record starts with its "index", as the CSV row does.
                 std::vector<std::pair<std::string, Json>> expected;
                 flatten("", json["records"][k], expected);
-                ASSERT_EQ(table.header.size(), expected.size() + 1) << "record " << k + 1;
+                ASSERT_EQ(table.header.size(), expected.size()) << "record " << k + 1;
                 EXPECT_EQ(table.header[0], "index");
                 EXPECT_EQ(table.rows[k][0], std::to_string(k + 1));
                 for (std::size_t c = 0; c < expected.size(); ++c) {
-                    ASSERT_EQ(table.header[c + 1], expected[c].first);
-                    EXPECT_TRUE(cellShows(table.rows[k][c + 1], expected[c].second))
-                        << "record " << k + 1 << " " << expected[c].first << ": cell \"" << table.rows[k][c + 1]
+                    ASSERT_EQ(table.header[c], expected[c].first);
+                    EXPECT_TRUE(cellShows(table.rows[k][c], expected[c].second))
+                        << "record " << k + 1 << " " << expected[c].first << ": cell \"" << table.rows[k][c]
                         << "\", JSON " << expected[c].second.dump();
                 }
             }

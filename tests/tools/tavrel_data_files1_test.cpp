@@ -6,6 +6,7 @@
 #include "formats/monsters.h"
 #include "formats/store.h"
 #include "tests/formats/file_fixture.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -26,36 +27,11 @@ namespace {
 using test::differingPositions;
 using test::readBytes;
 using test::TempDir;
+using Result = test::ProgramRun;
 using Json = nlohmann::ordered_json;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string shellQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string fileText(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 Result runProgram(const std::string& exe, const std::vector<std::string>& args, const TempDir& scratch) {
-    std::string cmd = shellQuote(exe);
-    for (const auto& a : args) cmd += " " + shellQuote(a);
-    cmd += " >" + shellQuote((scratch / "stdout.txt").string()) + " 2>" + shellQuote((scratch / "stderr.txt").string());
-    const int raw = std::system(cmd.c_str());
-    Result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = fileText(scratch / "stdout.txt");
-    r.err = fileText(scratch / "stderr.txt");
-    return r;
+    return test::runProgram(exe, args, scratch.path());
 }
 
 struct Version {

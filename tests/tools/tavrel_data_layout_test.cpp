@@ -1,5 +1,6 @@
 // tavrel-data layout: the map of a record kind as a table and as JSON, and its
 // refusals of bad arguments.
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,31 +16,13 @@ namespace tavrel {
 namespace {
 
 using test::TempDir;
+using Result = test::ProgramRun;
 using Json = nlohmann::ordered_json;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string fileText(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-Result layout(const std::vector<std::string>& args) {
+Result layout(std::vector<std::string> args) {
     TempDir scratch;
-    std::string cmd = std::string("'") + TAVREL_DATA_EXE + "' layout";
-    for (const auto& a : args) cmd += " '" + a + "'";
-    cmd += " >'" + (scratch / "out").string() + "' 2>'" + (scratch / "err").string() + "'";
-    const int raw = std::system(cmd.c_str());
-    Result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = fileText(scratch / "out");
-    r.err = fileText(scratch / "err");
-    return r;
+    args.insert(args.begin(), "layout");
+    return test::runProgram(TAVREL_DATA_EXE, args, scratch.path());
 }
 
 std::vector<std::string> lines(const std::string& text) {

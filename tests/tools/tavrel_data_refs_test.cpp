@@ -3,6 +3,7 @@
 // ItemNumber both get it), one line each or JSON with the same facts, a Tavrel
 // I SpellNumber two above its spell's index, a missing file named with exit 1,
 // and bad arguments with exit 2.
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,33 +20,13 @@ namespace tavrel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::shellQuote;
 using test::TempDir;
+using Result = test::ProgramRun;
 using Json = nlohmann::ordered_json;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string shellQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string fileText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 Result run(const std::string& exe, const std::vector<std::string>& args, const TempDir& scratch) {
-    std::string cmd = shellQuote(exe);
-    for (const auto& a : args) cmd += " " + shellQuote(a);
-    cmd += " >" + shellQuote((scratch / "stdout.txt").string()) + " 2>" + shellQuote((scratch / "stderr.txt").string());
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, fileText(scratch / "stdout.txt"), fileText(scratch / "stderr.txt")};
+    return test::runProgram(exe, args, scratch.path());
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -1,6 +1,7 @@
 // tavrel-data end to end: the spells, races, guilds and description kinds, and
 // rename through the customiser's save.
 #include "tests/formats/file_fixture.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -23,35 +24,12 @@ using test::TempDir;
 using test::writeBytes;
 using Json = nlohmann::ordered_json;
 
-struct CommandRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using CommandRun = test::ProgramRun;
+using test::shellQuote;
 
 // Runs tavrel-data with the arguments; output is collected in `scratch`.
 CommandRun tavrelData(const TempDir& scratch, std::initializer_list<std::string> args) {
-    std::string cmd = quote(TAVREL_DATA_EXE);
-    for (const auto& a : args) cmd += " " + quote(a);
-    cmd += " >" + quote((scratch / "out.txt").string()) + " 2>" + quote((scratch / "err.txt").string());
-    const int raw = std::system(cmd.c_str());
-    CommandRun r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = slurp(scratch / "out.txt");
-    r.err = slurp(scratch / "err.txt");
-    return r;
+    return test::runProgram(TAVREL_DATA_EXE, args, scratch.path());
 }
 
 Json dump(const TempDir& scratch, const std::string& game, const std::filesystem::path& dir, const std::string& kind) {
@@ -250,7 +228,7 @@ TEST(TavrelDataGuildsRaces, DumpShowsTheCountsAndApplyWritesOnlyItsHalf) {
 
     for (const auto& [kind, edits] : std::vector<std::pair<std::string, std::string>>{
              {"races", R"({"RaceCount": 3})"},
-             {"guilds", R"({"GuildCount": 1})"},
+             {"guilds", R"({"GuildCount": 2})"},  // 1 stands, as the file holds it
              {"guilds", R"({"records": [{"index": 1, "Name": "Sage"}]})"},
              {"races", R"({"records": [{"index": 3, "MaxAge": 1}]})"}}) {
         SCOPED_TRACE(edits);
@@ -400,13 +378,12 @@ TEST(TavrelDataRename, RefusedRenamesWriteNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string cmd = quote(TAVREL_DATA_EXE) + " rename";
-        for (const auto& a : c.args) cmd += " " + quote(a);
-        cmd += " >/dev/null 2>" + quote((scratch / "err.txt").string());
-        const int raw = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(raw));
-        EXPECT_EQ(WEXITSTATUS(raw), c.status);
-        EXPECT_NE(slurp(scratch / "err.txt").find(c.message), std::string::npos) << slurp(scratch / "err.txt");
+        std::vector<std::string> args{"rename"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CommandRun r = test::runProgram(TAVREL_DATA_EXE, args, scratch.path());
+        ASSERT_NE(r.status, -1);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(readBytes(dir1 / "tdata2.tvl"), spells1.bytes);
         EXPECT_EQ(readBytes(dir2 / "tdata3.tvl"), items2.bytes);
     }
@@ -428,7 +405,7 @@ TEST(TavrelSampleData, SpellsGuildsAndRacesStayWithinTheEditorsBounds) {
         for (const char* seed : {"1", "2", "3", "4", "5", "6", "7", "8"}) {
             SCOPED_TRACE(std::string("game ") + game + " seed " + seed);
             TempDir dir;
-            const std::string cmd = quote(TAVREL_SAMPLE_EXE) + " " + quote(dir.path().string()) + " --game " + game +
+            const std::string cmd = shellQuote(TAVREL_SAMPLE_EXE) + " " + shellQuote(dir.path().string()) + " --game " + game +
                                     " --seed " + seed + " >/dev/null 2>&1";
             ASSERT_EQ(std::system(cmd.c_str()), 0);
 

@@ -1,8 +1,8 @@
 // tavrel-data: the game's data files as JSON or CSV, through the editor's own
 // readers and writers.
 //
-//   tavrel-data dump  --game 1|2 [--game2-version 0|1] DIR KIND [--csv]
-//   tavrel-data apply --game 1|2 [--game2-version 0|1] DIR KIND EDITS.json|EDITS.csv [--csv]
+//   tavrel-data dump  --game 1|2 [--game2-version 0|1] DIR KIND [--csv [--bom]]
+//   tavrel-data apply --game 1|2 [--game2-version 0|1] DIR KIND EDITS.json|EDITS.csv|- [--csv]
 //   tavrel-data rename --game 1|2 [--game2-version 0|1] DIR monsters|items|spells INDEX NEWNAME
 //   tavrel-data refs --game 1|2 [--game2-version 0|1] [--json] DIR items|monsters|spells INDEX
 //   tavrel-data layout KIND --game 1|2 [--game2-version 0|1] [--name-length L] [--json]
@@ -42,21 +42,27 @@ std::string kindsHelp() {
 const char* kFormatsHelp = R"(
 DUMP prints one JSON object: {"kind": KIND, "file": "tdataN.tvl", "records": [...]}
 plus the file-level values the reader keeps. "records" is the table as the
-editor's reader fills it, table index 1 first, with the record's field names.
+editor's reader fills it, table index 1 first, each record starting with its
+"index" and followed by the record's field names.
 Fixed arrays are JSON arrays (element 1 first); slot arrays are arrays of
 objects. Integers are JSON integers, float32 a JSON number, money64 a string
 such as "1234.5", names strings. Reader warnings go to stderr.
 
-APPLY reads EDITS.json:
+APPLY reads EDITS.json (- reads the standard input):
   {"records": [{"index": K, "Field": value, ...}, ...], ...file-level values}
-K is the 1-based table index. An array field is given whole as a JSON array, or
-as an object keyed by 1-based element numbers ({"3": 50}); a slot array as an
-array of objects or an object keyed by slot numbers, each holding some of the
-slot's fields. The table is read with the editor's reader, the fields are set,
+K is the 1-based table index. A dump is such a file as it stands: its "kind",
+"file" and read-only counts are taken when they hold what the file holds, and
+a field given the value read (a read-only one too) is left as it is, so
+  tavrel-data dump ... | jq '...' | tavrel-data apply ... -
+changes only what the filter changed. An array field is given whole as a JSON
+array, or as an object keyed by 1-based element numbers ({"3": 50}); a slot
+array as an array of objects or an object keyed by slot numbers, each holding
+some of the slot's fields. The table is read with the editor's reader, the fields are set,
 and the editor's writer saves it: only the fields that writer writes change.
 No editor bounds apply; each width's range does. Unknown kinds or fields, wrong
-JSON types, values outside the width, indexes outside the table and fields the
-writer never writes exit with status 2 and write nothing. So does the SpellType
+JSON types, values outside the width, indexes outside the table, and fields or
+counts the writer never writes given another value than the one read exit with
+status 2 and write nothing. So does the SpellType
 of a Tavrel I spell whose name has 36 or 37 characters: it lies in the next
 spell's slot, where the game keeps that spell's name length.
 
@@ -64,13 +70,14 @@ CSV (--csv): DUMP prints one row per record and one column per field, with a
 header row: "index" (the table index), then the fields the JSON dump shows.
 An array's elements and a slot array's slots are numbered from 1 as in JSON
 edits: Resistances[3], ItemSlots[2].Charges. UTF-8, RFC 4180 quoting, LF line
-ends; floats in their shortest form (NaN or infinite: an empty cell), money64
-as 1234.5. File-level values are JSON only. APPLY --csv reads such a file:
+ends (with --bom, a UTF-8 byte-order mark first, for spreadsheet programs);
+floats in their shortest form (NaN or infinite: an empty cell), money64 as
+1234.5. File-level values are JSON only. APPLY --csv reads such a file:
 any of its columns in any order, "index" required. An empty cell, or one that
 holds the value read, leaves its field as it is, so a dump applied unchanged
 changes nothing; any other cell is applied as the same JSON edit would be, with
-the same refusals. A byte-order mark and CRLF line ends are accepted. Unknown
-or repeated columns, numbers that are no numbers, a row whose cell count is
+the same refusals. A byte-order mark and CRLF line ends are accepted; a file separated by ';'
+or tabs is refused with the reason. Unknown or repeated columns, numbers that are no numbers, a row whose cell count is
 not the header's and a file that ends inside a quoted cell exit with status 2.
 
 RENAME reads the monster, item or spell file the customiser's way, gives record
@@ -93,14 +100,15 @@ named on stderr with the reason and the exit status is 1; the places found in
 the other files are still listed.
 )";
 
+// The edits file, or the standard input for "-".
 Json readEdits(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw BadInput("cannot open the edits file " + path);
+    const std::string text = readEditsText(path, "edits file");
     try {
-        return Json::parse(in);
+        return Json::parse(text);
     } catch (const Json::parse_error& e) {
         std::string msg = e.what();
-        throw BadInput(path + " is not valid JSON: " + msg.substr(msg.find(' ') + 1));
+        throw BadInput((path == "-" ? std::string("the standard input") : path) + " is not valid JSON: " +
+                       msg.substr(msg.find(' ') + 1));
     }
 }
 
@@ -138,7 +146,7 @@ int runCommand(int argc, char** argv) {
 
     int game = 0, game2Version = 1;
     std::string dir, kindName, editsPath;
-    bool csv = false;
+    bool csv = false, bom = false;
     auto addCommon = [&](CLI::App* sub) {
         sub->add_option("--game", game, "Game version: 1 (Tavrel I) or 2 (Tavrel II)")
             ->required()
@@ -152,10 +160,14 @@ int runCommand(int argc, char** argv) {
     CLI::App* dump = app.add_subcommand("dump", "Print a kind's table as JSON (or CSV)");
     addCommon(dump);
     dump->add_flag("--csv", csv, "Print the records as CSV, one row per record, without the file-level values");
+    dump->add_flag("--bom", bom,
+                   "With --csv: start with a UTF-8 byte-order mark, which spreadsheet programs take as the encoding");
     CLI::App* apply =
         app.add_subcommand("apply", "Set fields from a JSON (or CSV) file and save with the editor's writer");
     addCommon(apply);
-    apply->add_option("EDITS", editsPath, "The edits, a JSON file (with --csv, a CSV file as dump --csv writes it)")
+    apply->add_option("EDITS", editsPath,
+                      "The edits, a JSON file (with --csv, a CSV file as dump --csv writes it); - reads the standard "
+                      "input")
         ->required();
     apply->add_flag("--csv", csv, "EDITS is a CSV file: one row per record to edit, with an \"index\" column");
     CLI::App* rename = app.add_subcommand(
@@ -218,8 +230,11 @@ int runCommand(int argc, char** argv) {
             // Written as the records are walked: the document is never whole in memory.
             JsonStream out(stdout);
             bool written;
+            if (bom && !csv) throw BadInput("--bom is for the CSV form: give --csv too");
             if (csv) {
                 if (!kind->source) throw BadInput("the kind \"" + kind->name + "\" has no CSV form");
+                if (bom && std::fputs("\xEF\xBB\xBF", stdout) == EOF)
+                    throw FileError("the dump could not be written to the standard output");
                 written = writeCsvDump(source, [](std::string_view row) {
                     return std::fwrite(row.data(), 1, row.size(), stdout) == row.size();
                 });

@@ -4,6 +4,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -157,6 +158,16 @@ void setAt(Json& edit, const std::vector<std::string>& path, Json value) {
 
 CsvTable parseCsv(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // A spreadsheet set to another list separator saves ';' or tabs: the header
+    // row then reads as one unknown column, which says nothing of the cause.
+    const std::string_view headerRow = text.substr(0, text.find_first_of("\r\n"));
+    if (headerRow.find(',') == std::string_view::npos) {
+        const auto count = [&](char c) { return std::count(headerRow.begin(), headerRow.end(), c); };
+        const auto semicolons = count(';'), tabs = count('\t');
+        if (semicolons + tabs > 0)
+            throw BadInput(std::string("the header row has no commas; the file seems to use ") +
+                           (semicolons >= tabs ? "';'" : "tabs") + " as its separator: save it with commas");
+    }
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) throw std::runtime_error("the CSV reader could not start");
     const std::unique_ptr<csv_parser, void (*)(csv_parser*)> freed(&parser, csv_free);
@@ -282,12 +293,8 @@ bool writeCsvDump(const DumpSource& source, const std::function<bool(std::string
 }
 
 void applyCsv(const DataKind& kind, const DataContext& ctx, const std::filesystem::path& file, ReadWarnings& warnings) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw BadInput("cannot open the CSV file " + file.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw BadInput("cannot read the CSV file " + file.string());
-    const CsvTable table = parseCsv(text.view());
+    const std::string text = readEditsText(file.string(), "CSV file");
+    const CsvTable table = parseCsv(text);
 
     // The records as read now, to tell which cells hold a new value.
     const DumpSource source = kind.source(ctx, warnings);

@@ -144,7 +144,8 @@ struct CsvTable {
 };
 
 // Reads CSV text (RFC 4180; a leading UTF-8 byte-order mark and CRLF or LF line
-// ends accepted, blank lines skipped). Throws BadInput for malformed quoting, a
+// ends accepted, blank lines skipped). Throws BadInput for a header row with no
+// comma but semicolons or tabs (another separator), malformed quoting, a
 // quoted cell the text ends in, a row whose cell count differs from the
 // header's, and for text with no header row.
 CsvTable parseCsv(std::string_view text);
@@ -166,7 +167,7 @@ std::string csvRow(const std::vector<std::string>& cells);
 // row; false as soon as write returns false.
 bool writeCsvDump(const DumpSource& source, const std::function<bool(std::string_view)>& write);
 
-// tavrel-data apply --csv: reads FILE, turns it into edits against the records as
+// tavrel-data apply --csv: reads FILE (the standard input for "-"), turns it into edits against the records as
 // read now, and applies them with the kind's own apply.
 void applyCsv(const DataKind& kind, const DataContext& ctx, const std::filesystem::path& file, ReadWarnings& warnings);
 

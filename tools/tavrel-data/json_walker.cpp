@@ -67,13 +67,12 @@ std::string textFromJson(const Json& j, std::size_t width, const std::string& wh
     return r.bytes;
 }
 
-const Json* JsonApplyIO::take(const char* name, unsigned flags) {
-    if (flags & FieldHidden) return nullptr;
-    auto it = edit_.find(name);
-    if (it == edit_.end()) return nullptr;
-    if (flags & FieldReadOnly) throw BadInput(describe(name) + " is never written by this kind's writer");
+const Json* JsonApplyIO::takeFound(const char* name, unsigned flags, const Json& given, bool same) {
     used_.insert(name);
-    return &*it;
+    if (same) return nullptr;
+    if (flags & FieldReadOnly)
+        throw BadInput(describe(name) + " is never written by this kind's writer: only the value read may stand there");
+    return &given;
 }
 
 void JsonApplyIO::forEachElement(const std::string& name, const Json& j, std::size_t n,

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -138,11 +139,11 @@ public:
 
     template <FileNumber T>
     void field(const char* name, std::size_t, T& v, unsigned flags = FieldDefault) {
-        if (const Json* j = take(name, flags)) v = numberFromJson<T>(*j, describe(name));
+        if (const Json* j = take(name, flags, v)) v = numberFromJson<T>(*j, describe(name));
     }
     template <FileNumber T, std::size_t N>
     void array(const char* name, std::size_t, std::array<T, N>& a, unsigned flags = FieldDefault) {
-        if (const Json* j = take(name, flags)) setArray(name, *j, a, N);
+        if (const Json* j = take(name, flags, a)) setArray(name, *j, a, N);
     }
     template <FileNumber T, std::size_t N>
     void arrayRuns(const char* name, std::initializer_list<ArrayRun>, std::array<T, N>& a, unsigned flags = FieldDefault) {
@@ -152,21 +153,21 @@ public:
     // taken from the edit here; the other declarations take the others.
     template <FileNumber T, std::size_t N>
     void element(const char* name, std::size_t, std::array<T, N>& a, std::size_t i, unsigned flags = FieldDefault) {
-        const Json* j = take(name, flags);
+        const Json* j = take(name, flags, a);
         if (!j) return;
         forEachElement(name, *j, N, [&](std::size_t k, const Json& e) {
             if (k == i) a[i] = numberFromJson<T>(e, describe(name) + " element " + std::to_string(i + 1));
         });
     }
     void text(const char* name, std::size_t, std::size_t width, std::string& s, unsigned flags = FieldDefault) {
-        if (const Json* j = take(name, flags)) {
+        if (const Json* j = take(name, flags, s)) {
             s = textFromJson(*j, width, describe(name));
             s.resize(width, ' ');  // a shorter name is filled with blanks, as the editor stores it
         }
     }
     template <class E, std::size_t N, class F>
     void group(const char* name, std::size_t, std::size_t, std::array<E, N>& a, F&& f) {
-        const Json* j = take(name, FieldDefault);
+        const Json* j = take(name);
         if (!j) return;
         forEachElement(name, *j, N, [&](std::size_t i, const Json& element) {
             JsonApplyIO sub(element, describe(name) + " slot " + std::to_string(i + 1));
@@ -176,7 +177,7 @@ public:
     }
     template <class T>
     void value(const char* name, T& v, unsigned flags = FieldDefault, std::size_t stored = 0) {
-        const Json* j = take(name, flags);
+        const Json* j = take(name, flags, v);
         if (!j) return;
         if constexpr (IsStdArray<T>::value) setArray(name, *j, v, stored ? stored : v.size());
         else if constexpr (std::is_same_v<T, std::string>) v = textFromJson(*j, 0, describe(name));
@@ -187,7 +188,45 @@ public:
     void finish() const;
 
 private:
-    const Json* take(const char* name, unsigned flags);
+    // The edit's value of the field `name`, or null when the edit leaves the
+    // field alone: it does not name it, or names it with the value read (`now`
+    // as a dump shows it), which is how a dump applied as it stands changes
+    // nothing. A read-only field given another value is refused.
+    template <class T>
+    const Json* take(const char* name, unsigned flags, const T& v) {
+        if (flags & FieldHidden) return nullptr;
+        auto it = edit_.find(name);
+        if (it == edit_.end()) return nullptr;
+        return takeFound(name, flags, *it, *it == toJson(v));
+    }
+    // A slot array's member: its slots' fields compare their own values.
+    const Json* take(const char* name) {
+        auto it = edit_.find(name);
+        return it == edit_.end() ? nullptr : takeFound(name, FieldDefault, *it, false);
+    }
+    // For an array: the value read is the whole array, or the elements an
+    // object keyed by element numbers names.
+    template <class T, std::size_t N>
+    const Json* take(const char* name, unsigned flags, const std::array<T, N>& a) {
+        if (flags & FieldHidden) return nullptr;
+        auto it = edit_.find(name);
+        if (it == edit_.end()) return nullptr;
+        bool same = it->is_array() && it->size() == N;
+        if (it->is_array()) {
+            for (std::size_t i = 0; same && i < N; ++i) same = (*it)[i] == toJson(a[i]);
+        } else if (it->is_object()) {
+            same = true;
+            for (auto e = it->begin(); same && e != it->end(); ++e) {
+                std::size_t k = 0;
+                const std::string& key = e.key();
+                const auto res = std::from_chars(key.data(), key.data() + key.size(), k);
+                same = res.ec == std::errc() && res.ptr == key.data() + key.size() && k >= 1 && k <= N &&
+                       e.value() == toJson(a[k - 1]);
+            }
+        }
+        return takeFound(name, flags, *it, same);
+    }
+    const Json* takeFound(const char* name, unsigned flags, const Json& given, bool same);
     std::string describe(const std::string& name) const { return where_ + " field \"" + name + "\""; }
     void forEachElement(const std::string& name, const Json& j, std::size_t n,
                         const std::function<void(std::size_t, const Json&)>& f) const;

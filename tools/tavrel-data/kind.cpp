@@ -1,7 +1,10 @@
 #include "kind.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace tavrel::data {
 namespace {
@@ -15,6 +18,23 @@ std::filesystem::path DataContext::file(int number) const {
     const std::string name = dataFileName(number);
     if (!dataFileExists(dir, name)) throw FileError(name + " not found in " + dir.string());
     return dataFilePath(dir, name);
+}
+
+std::string readEditsText(const std::string& path, const std::string& what) {
+    if (path == "-") {
+        std::string text;
+        char chunk[1 << 16];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) text.append(chunk, n);
+        if (std::ferror(stdin)) throw BadInput("cannot read the " + what + " from the standard input");
+        return text;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw BadInput("cannot open the " + what + " " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw BadInput("cannot read the " + what + " " + path);
+    return std::move(text).str();
 }
 
 bool registerKind(DataKind kind) {
@@ -53,6 +73,7 @@ Json dumpDocument(const DumpSource& source) {
     Json list = Json::array();
     for (std::size_t i = 0; i < source.recordCount; ++i) {
         JsonDumpIO io;
+        io.object()["index"] = i + 1;
         source.treeRecord(i, io);
         list.push_back(std::move(io.object()));
     }
@@ -66,6 +87,7 @@ bool writeDump(const DumpSource& source, JsonStream& out) {
     out.beginArray("records");
     for (std::size_t i = 0; i < source.recordCount; ++i) {
         JsonStreamIO io(out);
+        out.integer("index", static_cast<std::int64_t>(i + 1));
         source.streamRecord(i, io);
     }
     out.end();
@@ -73,13 +95,26 @@ bool writeDump(const DumpSource& source, JsonStream& out) {
     return out.flush();
 }
 
-void checkEditKeys(const Json& edits, const std::set<std::string>& fileLevel) {
+void checkEditKeys(const Json& edits, const std::set<std::string>& settable, const Json& head) {
     if (!edits.is_object()) throw BadInput("the edits must be a JSON object {\"records\": [...]}");
     for (auto it = edits.begin(); it != edits.end(); ++it) {
-        if (it.key() == "records" || fileLevel.count(it.key())) continue;
+        const std::string& key = it.key();
+        if (key == "records" || settable.count(key)) continue;
+        if (auto shown = head.find(key); shown != head.end()) {
+            if (*shown == it.value()) continue;
+            if (key == "kind" || key == "file")
+                throw BadInput("\"" + key + "\" is " + it.value().dump() + " in the edits, but " + shown->dump() +
+                               " here: the edits are for another table");
+            throw BadInput("\"" + key + "\" is " + it.value().dump() + " in the edits, but the file holds " +
+                           shown->dump() + ", and it is never written");
+        }
         std::string known = "\"records\"";
-        for (const auto& k : fileLevel) known += ", \"" + k + "\"";
-        throw BadInput("unknown top-level member \"" + it.key() + "\" (this kind takes " + known + ")");
+        for (const auto& k : settable) known += ", \"" + k + "\"";
+        std::string asShown;
+        for (auto h = head.begin(); h != head.end(); ++h)
+            if (!settable.count(h.key())) asShown += (asShown.empty() ? "\"" : ", \"") + h.key() + "\"";
+        throw BadInput("unknown top-level member \"" + key + "\" (this kind takes " + known +
+                       (asShown.empty() ? "" : ", and " + asShown + " as a dump shows them") + ")");
     }
 }
 

@@ -89,13 +89,15 @@ Table readTable(ReadWarnings& warnings, Read&& read) {
 // The JSON object a dump starts with: {"kind": kind, "file": "tdataN.tvl"}.
 Json dumpStart(const std::string& kind, int fileNumber);
 
-// The records of a table as a JSON array in memory, each shown by visit(io, record).
+// The records of a table as a JSON array in memory, each shown by visit(io,
+// record) after its "index" (1-based, as apply and the CSV form number them).
 template <class Rec, class Visit>
 Json dumpRecords(std::vector<Rec>& records, Visit&& visit) {
     Json list = Json::array();
-    for (Rec& r : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
         JsonDumpIO io;
-        visit(io, r);
+        io.object()["index"] = i + 1;
+        visit(io, records[i]);
         list.push_back(std::move(io.object()));
     }
     return list;
@@ -119,15 +121,23 @@ DumpSource dumpSource(Json head, std::vector<Rec> records, Visit visit) {
     return s;
 }
 
-// The whole document in memory: head, then "records" as an array.
+// The whole document in memory: head, then "records" as an array, each record
+// starting with its "index".
 Json dumpDocument(const DumpSource& source);
 // The document's text as dumpDocument(source).dump(2) gives it, written record
 // by record; false when the stream could not be written.
 bool writeDump(const DumpSource& source, JsonStream& out);
 
-// Checks the top level of an EDITS object: only "records" and the given
-// file-level names may appear.
-void checkEditKeys(const Json& edits, const std::set<std::string>& fileLevel);
+// The whole text of an edits file, or of the standard input when path is "-";
+// `what` names it in the message of a BadInput when it cannot be read.
+std::string readEditsText(const std::string& path, const std::string& what);
+
+// Checks the top level of an EDITS object: "records", the file-level values
+// apply sets (`settable`), and the members a dump starts with (`head`: "kind",
+// "file", the counts) as long as each holds what the dump shows, so that a
+// dump is an edits file as it stands. Any other member, or a member of the head
+// given another value, is refused.
+void checkEditKeys(const Json& edits, const std::set<std::string>& settable, const Json& head);
 
 // Sets the fields that edits["records"] names: [{"index": k, "Field": value}, ...],
 // k the 1-based table index.

@@ -12,21 +12,27 @@ CharacterFile load(const DataContext& ctx, ReadWarnings& warnings) {
     return readTable<CharacterFile>(warnings, [&](CharacterFile& f) { return loadCharacters(ctx.file(kFile), f); });
 }
 
+// What a dump shows before the records.
+Json head(const CharacterFile& file) {
+    Json out = dumpStart("characters", kFile);
+    out["SlotCount"] = file.SlotCount;
+    out["CharacterCount"] = file.CharacterCount;
+    return out;
+}
+
 DataKind charactersKind() {
     DataKind k;
     k.name = "characters";
     k.help = "tdata4.tvl; file-level: SlotCount (read-only), CharacterCount";
     k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         CharacterFile file = load(ctx, warnings);
-        Json out = dumpStart("characters", kFile);
-        out["SlotCount"] = file.SlotCount;
-        out["CharacterCount"] = file.CharacterCount;
+        Json out = head(file);
         return dumpSource(std::move(out), std::move(file.records), [](auto& io, CharacterRecord& r) { layout(io, r); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
-        checkEditKeys(edits, {"CharacterCount"});
         CharacterFile file = load(ctx, warnings);
-        if (edits.contains("CharacterCount")) {
+        checkEditKeys(edits, {"CharacterCount"}, head(file));
+        if (edits.contains("CharacterCount") && edits["CharacterCount"] != Json(file.CharacterCount)) {
             if (!file.hasCharacterCount) throw BadInput("the character file is too short to hold CharacterCount");
             file.CharacterCount = numberFromJson<std::int16_t>(edits["CharacterCount"], "CharacterCount");
         }

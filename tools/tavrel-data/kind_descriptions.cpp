@@ -25,25 +25,31 @@ DescriptionTable load(const DataContext& ctx, int file, ReadWarnings& warnings) 
                                        [&](DescriptionTable& t) { return DescriptionFileReader(ctx.file(file), t); });
 }
 
+// What a dump shows before the records.
+Json head(const DescriptionTable& table, const std::string& name, int file) {
+    Json out = dumpStart(name, file);
+    out["Count"] = table.Count;
+    return out;
+}
+
 DataKind descriptionsKind(const std::string& name, int file) {
     DataKind k;
     k.name = name;
     k.help = dataFileName(file) + " (Tavrel II), rewritten whole; records set only Text, and one may stand alone as {\"index\": K, \"Text\": ...}; file-level: Count (read-only)";
     k.source = [name, file](const DataContext& ctx, ReadWarnings& warnings) {
         DescriptionTable table = load(ctx, file, warnings);
-        Json out = dumpStart(name, file);
-        out["Count"] = table.Count;
+        Json out = head(table, name, file);
         return dumpSource(std::move(out), std::move(table.entries), [](auto& io, DescriptionEntry& e) { visitEntry(io, e); });
     };
-    k.apply = [file](const DataContext& ctx, const Json& given, ReadWarnings& warnings) {
+    k.apply = [name, file](const DataContext& ctx, const Json& given, ReadWarnings& warnings) {
         // One entry's edit may also be given alone: {"index": k, "Text": "..."}.
         const Json edits = given.is_object() && given.contains("index") && !given.contains("records")
                                ? Json{{"records", Json::array({given})}}
                                : given;
-        if (edits.is_object() && edits.contains("Count"))
-            throw BadInput("Count is never changed: descriptions are neither added nor removed");
-        checkEditKeys(edits, {});
         DescriptionTable table = load(ctx, file, warnings);
+        if (edits.is_object() && edits.contains("Count") && edits["Count"] != Json(table.Count))
+            throw BadInput("Count is never changed: descriptions are neither added nor removed");
+        checkEditKeys(edits, {}, head(table, name, file));
         if (!table.complete)
             throw FileError(dataFileName(file) + " could not be read whole, so it is not rewritten");
         applyRecords(table.entries, edits, [](auto& io, DescriptionEntry& e) { visitEntry(io, e); });

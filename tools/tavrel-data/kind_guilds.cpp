@@ -13,21 +13,25 @@ GuildTable load(const DataContext& ctx, ReadWarnings& warnings) {
         warnings, [&](GuildTable& t) { return GuildFileReader(ctx.file(kFile), ctx.version.game, t); });
 }
 
+// What a dump shows before the records.
+Json head(const GuildTable& table, int game) {
+    Json out = dumpStart("guilds", kFile);
+    if (game == 2) out["GuildCount"] = table.GuildCount;
+    return out;
+}
+
 DataKind guildsKind() {
     DataKind k;
     k.name = "guilds";
     k.help = "tdata1.tvl; Name, NameLength are read-only; file-level: GuildCount (Tavrel II, read-only)";
     k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         GuildTable table = load(ctx, warnings);
-        Json out = dumpStart("guilds", kFile);
-        if (ctx.version.game == 2) out["GuildCount"] = table.GuildCount;
+        Json out = head(table, ctx.version.game);
         return dumpSource(std::move(out), std::move(table.records), [](auto& io, GuildRecord& r) { layout(io, r); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
-        if (edits.is_object() && edits.contains("GuildCount"))
-            throw BadInput("GuildCount is never written by the guild editor's writer");
-        checkEditKeys(edits, {});
         GuildTable table = load(ctx, warnings);
+        checkEditKeys(edits, {}, head(table, ctx.version.game));
         applyRecords(table.records, edits, [](auto& io, GuildRecord& r) { layout(io, r); });
         check(GuildFileWriter(ctx.file(kFile), table));
     };

@@ -13,6 +13,13 @@ ItemTable load(const DataContext& ctx, ReadWarnings& warnings) {
         warnings, [&](ItemTable& t) { return ItemFileReader(ctx.file(kFile), ctx.version, t); });
 }
 
+// What a dump shows before the records.
+Json head(const ItemTable& table) {
+    Json out = dumpStart("items", kFile);
+    out["ItemCount"] = table.ItemCount();
+    return out;
+}
+
 DataKind itemsKind() {
     DataKind k;
     k.name = "items";
@@ -22,13 +29,12 @@ DataKind itemsKind() {
     k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         ItemTable table = load(ctx, warnings);
         const GameVersion v = ctx.version;
-        Json out = dumpStart("items", kFile);
-        out["ItemCount"] = table.ItemCount();
+        Json out = head(table);
         return dumpSource(std::move(out), std::move(table.records), [v](auto& io, ItemRecord& r) { layoutItem(io, r, v); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
-        checkEditKeys(edits, {});
         ItemTable table = load(ctx, warnings);
+        checkEditKeys(edits, {}, head(table));
         const GameVersion v = ctx.version;
         applyRecords(table.records, edits, [&](auto& io, ItemRecord& r) { layoutItem(io, r, v); });
         check(ItemFileWriter(ctx.file(kFile), v, table));

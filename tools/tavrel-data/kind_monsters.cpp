@@ -13,6 +13,13 @@ MonsterTable load(const DataContext& ctx, ReadWarnings& warnings) {
         warnings, [&](MonsterTable& t) { return LoadMonsters(ctx.file(kFile), ctx.version, t); });
 }
 
+// What a dump shows before the records.
+Json head(const MonsterTable& table) {
+    Json out = dumpStart("monsters", kFile);
+    out["MonsterCount"] = table.MonsterCount();
+    return out;
+}
+
 DataKind monstersKind() {
     DataKind k;
     k.name = "monsters";
@@ -22,13 +29,12 @@ DataKind monstersKind() {
     k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         MonsterTable table = load(ctx, warnings);
         const GameVersion v = ctx.version;
-        Json out = dumpStart("monsters", kFile);
-        out["MonsterCount"] = table.MonsterCount();
+        Json out = head(table);
         return dumpSource(std::move(out), std::move(table.records), [v](auto& io, MonsterRecord& r) { layoutMonster(io, r, v); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
-        checkEditKeys(edits, {});
         MonsterTable table = load(ctx, warnings);
+        checkEditKeys(edits, {}, head(table));
         const GameVersion v = ctx.version;
         applyRecords(table.records, edits, [&](auto& io, MonsterRecord& r) { layoutMonster(io, r, v); });
         check(SaveMonsters(ctx.file(kFile), v, table));

@@ -13,21 +13,25 @@ RaceTable load(const DataContext& ctx, ReadWarnings& warnings) {
         warnings, [&](RaceTable& t) { return RaceFileReader(ctx.file(kFile), ctx.version.game, t); });
 }
 
+// What a dump shows before the records.
+Json head(const RaceTable& table, int game) {
+    Json out = dumpStart("races", kFile);
+    if (game == 2) out["RaceCount"] = table.RaceCount;
+    return out;
+}
+
 DataKind racesKind() {
     DataKind k;
     k.name = "races";
     k.help = "tdata1.tvl; Name, NameLength are read-only; file-level: RaceCount (Tavrel II, read-only)";
     k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         RaceTable table = load(ctx, warnings);
-        Json out = dumpStart("races", kFile);
-        if (ctx.version.game == 2) out["RaceCount"] = table.RaceCount;
+        Json out = head(table, ctx.version.game);
         return dumpSource(std::move(out), std::move(table.records), [](auto& io, RaceRecord& r) { layout(io, r); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
-        if (edits.is_object() && edits.contains("RaceCount"))
-            throw BadInput("RaceCount is never written by the race editor's writer");
-        checkEditKeys(edits, {});
         RaceTable table = load(ctx, warnings);
+        checkEditKeys(edits, {}, head(table, ctx.version.game));
         applyRecords(table.records, edits, [](auto& io, RaceRecord& r) { layout(io, r); });
         check(RaceFileWriter(ctx.file(kFile), table));
     };

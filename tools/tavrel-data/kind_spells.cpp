@@ -19,6 +19,13 @@ void visitSpell(IO& io, SpellRecord& r, int game) {
     else layoutSpellGameII(io, r);
 }
 
+// What a dump shows before the records.
+Json head(const SpellTable& table, int game) {
+    Json out = dumpStart("spells", kFile);
+    if (game == 2) out["SpellCount"] = table.SpellCount;
+    return out;
+}
+
 DataKind spellsKind() {
     DataKind k;
     k.name = "spells";
@@ -26,15 +33,14 @@ DataKind spellsKind() {
     k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         SpellTable table = load(ctx, warnings);
         const int game = ctx.version.game;
-        Json out = dumpStart("spells", kFile);
-        if (game == 2) out["SpellCount"] = table.SpellCount;
+        Json out = head(table, game);
         return dumpSource(std::move(out), std::move(table.records), [game](auto& io, SpellRecord& r) { visitSpell(io, r, game); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
         const int game = ctx.version.game;
-        if (game == 2) checkEditKeys(edits, {"SpellCount"});
-        else checkEditKeys(edits, {});
         SpellTable table = load(ctx, warnings);
+        checkEditKeys(edits, game == 2 ? std::set<std::string>{"SpellCount"} : std::set<std::string>{},
+                      head(table, game));
         if (edits.contains("SpellCount")) {
             const auto count = numberFromJson<std::int16_t>(edits["SpellCount"], "SpellCount");
             // The game reads that many records: more than were read would make it
@@ -45,7 +51,7 @@ DataKind spellsKind() {
             table.SpellCount = count;
         }
         // A SpellType the writer keeps as read is refused with the reason, before
-        // any field is set.
+        // any field is set; the value read may stand (a dump applied as it is).
         if (auto list = edits.find("records"); list != edits.end() && list->is_array())
             for (const Json& edit : *list) {
                 if (!edit.is_object() || !edit.contains("SpellType") || !edit.contains("index") ||
@@ -53,7 +59,9 @@ DataKind spellsKind() {
                     continue;
                 const auto k = edit["index"].get<std::int64_t>();
                 if (k < 1 || static_cast<std::size_t>(k) > table.records.size()) continue;
-                const std::string reason = spellTypeLockedReason(game, table.records[static_cast<std::size_t>(k - 1)]);
+                const SpellRecord& read = table.records[static_cast<std::size_t>(k - 1)];
+                if (edit["SpellType"] == toJson(read.SpellType)) continue;
+                const std::string reason = spellTypeLockedReason(game, read);
                 if (!reason.empty())
                     throw BadInput("record " + std::to_string(k) + " field \"SpellType\" cannot be changed: " + reason);
             }

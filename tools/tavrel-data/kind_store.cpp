@@ -18,19 +18,25 @@ StoreTable load(const DataContext& ctx, ReadWarnings& warnings) {
         warnings, [&](StoreTable& t) { return ReadStoreEntries(ctx.file(kFile), items.ItemCount(), t); });
 }
 
+// What a dump shows before the records.
+Json head(const StoreTable& table) {
+    Json out = dumpStart("store", kFile);
+    out["StoreEntryCount"] = table.StoreEntryCount;
+    return out;
+}
+
 DataKind storeKind() {
     DataKind k;
     k.name = "store";
     k.help = "tdata6.tvl (entries counted from tdata3.tvl); file-level: StoreEntryCount (read-only)";
     k.source = [](const DataContext& ctx, ReadWarnings& warnings) {
         StoreTable table = load(ctx, warnings);
-        Json out = dumpStart("store", kFile);
-        out["StoreEntryCount"] = table.StoreEntryCount;
+        Json out = head(table);
         return dumpSource(std::move(out), std::move(table.entries), [](auto& io, StoreEntry& e) { layout(io, e); });
     };
     k.apply = [](const DataContext& ctx, const Json& edits, ReadWarnings& warnings) {
-        checkEditKeys(edits, {});
         StoreTable table = load(ctx, warnings);
+        checkEditKeys(edits, {}, head(table));
         applyRecords(table.entries, edits, [](auto& io, StoreEntry& e) { layout(io, e); });
         check(WriteStoreEntries(ctx.file(kFile), table));
     };
