@@ -1,7 +1,10 @@
 // The streamed dump against the document built in memory: for every kind, on
-// full sample sets and on the same files with bytes scattered at random (odd
-// names, NaN floats, control characters, cut lists), the streamed text must be
-// the in-memory document's dump(2), byte for byte.
+// the usual, the worst and the full sample sets and on the same files with
+// bytes scattered at random (odd names, NaN floats, control characters, cut
+// lists), the streamed text must be the in-memory document's dump(2), byte for
+// byte; and the streamed CSV must be the rows the records' cells make, one
+// cell at a time, as apply --csv sees them.
+#include "csv_walker.h"
 #include "json_stream.h"
 #include "kind.h"
 
@@ -21,6 +24,35 @@ namespace tavrel::data {
 namespace {
 
 using tavrel::test::TempDir;
+
+// The CSV dump as written for the command.
+std::string csvStreamed(const DumpSource& source) {
+    std::string out;
+    const bool written = writeCsvDump(source, [&](std::string_view text) {
+        out += text;
+        return true;
+    });
+    EXPECT_TRUE(written);
+    return out;
+}
+
+// The same rows made from each record's cells (the columns and values apply
+// --csv compares with), one row at a time.
+std::string csvFromCells(const DumpSource& source) {
+    std::vector<std::string> cells{"index"};
+    CsvRecordIO blank;
+    source.csvColumns(blank);
+    for (const CsvCell& c : blank.cells()) cells.push_back(c.column);
+    std::string out = csvRow(cells);
+    for (std::size_t i = 0; i < source.recordCount; ++i) {
+        CsvRecordIO io;
+        source.csvRecord(i, io);
+        cells.assign(1, std::to_string(i + 1));
+        for (const CsvCell& c : io.cells()) cells.push_back(c.text);
+        out += csvRow(cells);
+    }
+    return out;
+}
 
 std::string streamed(const DumpSource& source) {
     JsonStream out;
@@ -117,12 +149,16 @@ struct Version {
 
 class DumpStream : public ::testing::TestWithParam<Version> {
 protected:
-    void SetUp() override {
-        std::string cmd = std::string(TAVREL_SAMPLE_EXE) + " '" + dir_.path().string() + "' --full";
+    void SetUp() override { makeSet("--full"); }
+    // A sample set of this version in the test's directory (`option`: --full,
+    // --worst or none).
+    void makeSet(const std::string& option) {
+        std::filesystem::remove_all(dir_.path());
+        std::string cmd = std::string(TAVREL_SAMPLE_EXE) + " '" + dir_.path().string() + "' " + option;
         for (const auto& a : GetParam().args) cmd += " " + a;
         ASSERT_EQ(std::system((cmd + " >/dev/null").c_str()), 0);
     }
-    // Every kind of this version, streamed and built whole.
+    // Every kind of this version, streamed and built whole, as JSON and as CSV.
     void expectBothPathsAgree() {
         const DataContext ctx{dir_.path(), GetParam().version};
         for (const DataKind* kind : allKinds()) {
@@ -133,12 +169,22 @@ protected:
             const std::string text = streamed(source);
             EXPECT_EQ(text, dumpDocument(kind->source(ctx, second)).dump(2));
             EXPECT_EQ(text, kind->dump(ctx, second).dump(2));
+            const std::string csv = csvStreamed(source);
+            EXPECT_EQ(csv, csvFromCells(source));
         }
     }
     TempDir dir_;
 };
 
 TEST_P(DumpStream, EveryKindStreamsTheDocumentOfAFullSet) { expectBothPathsAgree(); }
+
+TEST_P(DumpStream, EveryKindStreamsTheDocumentOfTheUsualAndTheWorstSets) {
+    for (const char* option : {"", "--worst"}) {
+        SCOPED_TRACE(option);
+        makeSet(option);
+        expectBothPathsAgree();
+    }
+}
 
 // One byte in twenty replaced by an arbitrary one, in every file: names take
 // control characters and bytes above 127, floats become NaN or infinite,

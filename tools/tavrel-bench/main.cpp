@@ -13,7 +13,10 @@
 // document built in memory, in time and in the peak memory of a process doing
 // only that. Each file row also says whether the saves left the file's bytes
 // as they were. The reference index is timed on its own, beside reading every
-// file it is built from. Figures only: the program never fails on a figure.
+// file it is built from. Last, the data command's dump of the largest character
+// file, as whole processes, against a plain Python reader of the same file
+// (read_characters.py), in turns in the same run. Figures only: the program
+// never fails on a figure.
 #include "bench_support.h"
 #include "kind.h"
 
@@ -30,10 +33,15 @@
 #include "formats/store.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -225,6 +233,66 @@ int dumpOnce(const std::string& path, int game, const std::string& dir, const st
     return 0;
 }
 
+// Runs argv as a whole process with its standard output going to /dev/null:
+// the CPU time it took (user and system), in ms; negative when it failed.
+double childCpuMs(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int err = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double median(std::vector<double> v) {
+    if (v.empty() || *std::min_element(v.begin(), v.end()) < 0) return -1;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// tavrel-data dump of the largest Tavrel II character file (JSON and --csv)
+// against a plain Python reader of the same file, one struct.unpack per field:
+// whole processes started directly, taking turns, the CPU medians of `rounds`.
+void dumpAgainstPython(const FixtureSet& set, int rounds, const fs::path& scratch) {
+    const fs::path layout = scratch / "characters-layout.json";
+    {
+        const ChildRun r = runChild({TAVREL_DATA_EXE, "layout", "characters", "--game", "2", "--json"});
+        std::ofstream(layout) << r.out;
+        if (!r.ok) {
+            std::printf("(the dump against Python: tavrel-data layout failed)\n");
+            return;
+        }
+    }
+    const std::string dir = set.dir.string(), file = (set.dir / dataFileName(4)).string();
+    const std::vector<std::pair<const char*, std::vector<std::string>>> runs{
+        {"tavrel-data dump", {TAVREL_DATA_EXE, "dump", "--game", "2", dir, "characters"}},
+        {"tavrel-data dump --csv", {TAVREL_DATA_EXE, "dump", "--game", "2", dir, "characters", "--csv"}},
+        {"Python reader", {TAVREL_BENCH_PYTHON, TAVREL_BENCH_PYTHON_READER, file, layout.string()}},
+    };
+    std::vector<std::vector<double>> cpu(runs.size());
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t i = 0; i < runs.size(); ++i) cpu[i].push_back(childCpuMs(runs[i].second));
+    const double python = median(cpu.back());
+    std::printf("\nThe largest character file (Tavrel II, %ju bytes), whole processes in turns, CPU (user + system)\n"
+                "medians of %d rounds, against a plain Python reader of the file (%s, one struct.unpack per field):\n",
+                static_cast<std::uintmax_t>(fs::file_size(file)), rounds, TAVREL_BENCH_PYTHON);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const double ms = median(cpu[i]);
+        if (ms < 0) std::printf("  %-24s failed\n", runs[i].first);
+        else if (i + 1 < runs.size()) std::printf("  %-24s %8.1f ms   %5.1fx faster than Python\n", runs[i].first, ms, ms > 0 ? python / ms : 0.0);
+        else std::printf("  %-24s %8.1f ms\n", runs[i].first, ms);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -353,6 +421,8 @@ int main(int argc, char** argv) {
                             kind->name.c_str(), mem, st, ratio(mem, st), memPeak / 1024.0, stPeak / 1024.0);
             }
         std::printf("(peak: the resident memory of a process that does only that dump)\n");
+        for (const FixtureSet& set : sets)
+            if (!set.version.isGameI()) dumpAgainstPython(set, opt.repetitions, tmp.path);
     } catch (const std::exception& e) {
         std::cerr << "tavrel-bench: " << e.what() << "\n";
     }

@@ -22,6 +22,24 @@ std::string floatCellText(float f) {
     return std::string(buf, res.ptr);
 }
 
+void appendFloatCell(std::string& row, float f) {
+    if (!std::isfinite(f)) return;
+    char buf[64];
+    row.append(buf, std::to_chars(buf, buf + sizeof buf, f).ptr);  // shortest text that reads back to f
+}
+
+void appendTextCell(std::string& row, std::string_view c) {
+    const bool quote = c.find_first_of(",\"\r\n") != std::string_view::npos ||
+                       (!c.empty() && (c.front() == ' ' || c.front() == '\t' || c.back() == ' ' || c.back() == '\t'));
+    if (!quote) {
+        row += c;
+        return;
+    }
+    const std::size_t at = row.size();
+    row.resize(at + csv_write(nullptr, 0, c.data(), c.size()));
+    csv_write(row.data() + at, row.size() - at, c.data(), c.size());
+}
+
 namespace {
 
 // What the parser's callbacks build.
@@ -258,16 +276,7 @@ std::string csvRow(const std::vector<std::string>& cells) {
     std::string out;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i) out += ',';
-        const std::string& c = cells[i];
-        const bool quote = c.find_first_of(",\"\r\n") != std::string::npos ||
-                           (!c.empty() && (c.front() == ' ' || c.front() == '\t' || c.back() == ' ' || c.back() == '\t'));
-        if (!quote) {
-            out += c;
-            continue;
-        }
-        const std::size_t at = out.size();
-        out.resize(at + csv_write(nullptr, 0, c.data(), c.size()));
-        csv_write(out.data() + at, out.size() - at, c.data(), c.size());
+        appendTextCell(out, cells[i]);
     }
     out += '\n';
     return out;
@@ -278,18 +287,24 @@ bool writeCsvDump(const DumpSource& source, const std::function<bool(std::string
     CsvRecordIO blank;
     source.csvColumns(blank);
     for (const CsvCell& c : blank.cells()) cells.push_back(c.column);
-    if (!write(csvRow(cells))) return false;
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    std::string out = csvRow(cells);
+    out.reserve(kChunk + (kChunk >> 2));
+    const std::size_t columns = cells.size();
     for (std::size_t i = 0; i < source.recordCount; ++i) {
-        CsvRecordIO io;
-        source.csvRecord(i, io);
-        if (io.cells().size() + 1 != cells.size())
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, i + 1).ptr);
+        CsvStreamIO io(out);
+        source.csvStream(i, io);
+        if (io.cells() + 1 != columns)
             throw std::logic_error("record " + std::to_string(i + 1) + " has other columns than the kind's header");
-        cells.resize(1);
-        cells[0] = std::to_string(i + 1);
-        for (CsvCell& c : io.cells()) cells.push_back(std::move(c.text));
-        if (!write(csvRow(cells))) return false;
+        out += '\n';
+        if (out.size() >= kChunk) {
+            if (!write(out)) return false;
+            out.clear();
+        }
     }
-    return true;
+    return write(out);
 }
 
 void applyCsv(const DataKind& kind, const DataContext& ctx, const std::filesystem::path& file, ReadWarnings& warnings) {

@@ -24,6 +24,7 @@
 #include "formats/read_warning.h"
 #include "formats/text.h"
 
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,6 +52,10 @@ struct CsvCell {
 };
 
 std::string floatCellText(float f);
+// Appends a float's cell (floatCellText), or a text's cell quoted as csvRow
+// quotes it, to a row.
+void appendFloatCell(std::string& row, float f);
+void appendTextCell(std::string& row, std::string_view utf8);
 
 template <class T>
 CellType cellType() {
@@ -136,6 +141,79 @@ private:
     std::set<std::string> shownArrays_;
 };
 
+// Writes a record's cells straight into CSV text, each after a comma, as csvRow
+// writes the cells CsvRecordIO gives: no cell, column name or path is built.
+class CsvStreamIO {
+public:
+    explicit CsvStreamIO(std::string& out) : out_(out) {}
+    // The cells written.
+    std::size_t cells() const { return cells_; }
+
+    template <FileNumber T>
+    void field(const char*, std::size_t, T& v, unsigned flags = FieldDefault) {
+        if (!(flags & FieldHidden)) cell(v);
+    }
+    template <FileNumber T, std::size_t N>
+    void array(const char*, std::size_t, std::array<T, N>& a, unsigned flags = FieldDefault) {
+        if (!(flags & FieldHidden))
+            for (const T& v : a) cell(v);
+    }
+    template <FileNumber T, std::size_t N>
+    void arrayRuns(const char* name, std::initializer_list<ArrayRun>, std::array<T, N>& a, unsigned flags = FieldDefault) {
+        array(name, 0, a, flags);
+    }
+    // An array declared element by element is shown whole, where its first
+    // element is declared.
+    template <FileNumber T, std::size_t N>
+    void element(const char* name, std::size_t, std::array<T, N>& a, std::size_t, unsigned flags = FieldDefault) {
+        if (flags & FieldHidden) return;
+        for (const char* seen : elementArrays_)
+            if (std::string_view(seen) == name) return;
+        elementArrays_.push_back(name);
+        for (const T& v : a) cell(v);
+    }
+    void text(const char*, std::size_t, std::size_t, std::string& s, unsigned flags = FieldDefault) {
+        if (!(flags & FieldHidden)) cell(s);
+    }
+    template <class E, std::size_t N, class F>
+    void group(const char*, std::size_t, std::size_t, std::array<E, N>& a, F&& f) {
+        for (E& e : a) {
+            CsvStreamIO sub(out_);
+            f(sub, e);
+            cells_ += sub.cells_;
+        }
+    }
+    template <class T>
+    void value(const char*, T& v, unsigned flags = FieldDefault, std::size_t = 0) {
+        if (flags & FieldHidden) return;
+        if constexpr (IsStdArray<T>::value) {
+            for (const auto& e : v) cell(e);
+        } else {
+            cell(v);
+        }
+    }
+
+private:
+    template <class T>
+    void cell(const T& v) {
+        ++cells_;
+        out_ += ',';
+        if constexpr (std::is_same_v<T, float>) {
+            appendFloatCell(out_, v);
+        } else if constexpr (std::is_same_v<T, Money64>) {
+            out_ += moneyText(v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            appendTextCell(out_, cp1252ToUtf8(v));
+        } else {
+            char digits[24];
+            out_.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(v)).ptr);
+        }
+    }
+    std::string& out_;
+    std::size_t cells_ = 0;
+    std::vector<const char*> elementArrays_;
+};
+
 // A CSV file as read: the header row and the rows after it, every row holding
 // as many cells as the header.
 struct CsvTable {
@@ -163,8 +241,9 @@ Json csvEdits(const CsvTable& table, const std::vector<CsvCell>& columns, std::s
 // One row of cells as CSV text, quoted where needed, ending in "\n".
 std::string csvRow(const std::vector<std::string>& cells);
 
-// The header row and one row per record of `source`, handed to `write` row by
-// row; false as soon as write returns false.
+// The header row and one row per record of `source`, each record's cells
+// written straight into a large buffer that is handed to `write` whenever it
+// fills (and at the end); false as soon as write returns false.
 bool writeCsvDump(const DumpSource& source, const std::function<bool(std::string_view)>& write);
 
 // tavrel-data apply --csv: reads FILE (the standard input for "-"), turns it into edits against the records as

@@ -56,7 +56,7 @@ public:
     std::string text() const { return std::string(buf_.data(), len_); }
 
 private:
-    static constexpr std::size_t kChunk = 1 << 16;
+    static constexpr std::size_t kChunk = 1 << 18;
     static constexpr std::size_t kSlack = 4096;
     // Room for n more bytes at the end of the text.
     [[gnu::always_inline]] char* room(std::size_t n) {

@@ -57,6 +57,8 @@ struct DumpSource {
     // CSV: the cells of a blank record (the columns), and of record i.
     std::function<void(CsvRecordIO&)> csvColumns;
     std::function<void(std::size_t, CsvRecordIO&)> csvRecord;
+    // The cells of record i written straight into a CSV row.
+    std::function<void(std::size_t, CsvStreamIO&)> csvStream;
 };
 
 struct DataKind {
@@ -118,6 +120,7 @@ DumpSource dumpSource(Json head, std::vector<Rec> records, Visit visit) {
         visit(io, blank);
     };
     s.csvRecord = [kept, visit](std::size_t i, CsvRecordIO& io) { visit(io, (*kept)[i]); };
+    s.csvStream = [kept, visit](std::size_t i, CsvStreamIO& io) { visit(io, (*kept)[i]); };
     return s;
 }
 
