@@ -187,12 +187,19 @@ public:
             f(sub, a[i]);
         }
     }
+    // Elements from `stored` on (when it is not 0) are not in the file in
+    // this version: the writer never stores them, so they are read-only.
     template <class T>
-    void value(const char* name, const T& v, unsigned flags = FieldDefault, std::size_t = 0) {
+    void value(const char* name, const T& v, unsigned flags = FieldDefault, std::size_t stored = 0) {
         if (flags & FieldHidden) return;
         if (std::string_view(name) == "RecordPosition" || std::string_view(name) == "Position") return;
-        if constexpr (detail::IsArray<T>::value) addArray(name, v, flags);
-        else add(name, 0, v, flags);
+        if constexpr (detail::IsArray<T>::value) {
+            addArray(name, v, flags);
+            if (stored)
+                for (std::size_t i = stored; i < v.size(); ++i) out_[out_.size() - v.size() + i].flags |= FieldReadOnly;
+        } else {
+            add(name, 0, v, flags);
+        }
     }
 
 private:
