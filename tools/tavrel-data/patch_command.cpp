@@ -138,8 +138,9 @@ int mergeCommand(const std::string& a, const std::string& b, const std::string& 
     if (!r.conflicts.empty()) {
         for (const std::string& c : r.conflicts) std::cerr << c << "\n";
         std::cerr << "tavrel-data: " << r.conflicts.size()
-                  << " fields are changed differently by the two patches; nothing was written (--prefer A or "
-                     "--prefer B says which wins)\n";
+                  << (r.conflicts.size() == 1 ? " field is" : " fields are")
+                  << " changed differently by the two patches; nothing was written (--prefer A or --prefer B says "
+                     "which wins)\n";
         return 4;
     }
     output(patch::writePatch(r.patch), file);
