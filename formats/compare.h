@@ -8,9 +8,10 @@
 //     recordFields(r, v)             every field the dump shows, in declaration
 //                                    order: its name (FieldName), value, flags
 //     recordsDiffer(a, b, v)         whether two records differ in any field (the
-//                                    name included); allocates nothing per call
-//                                    once warm, so a whole table marks in
-//                                    well under a millisecond per hundred records
+//                                    name included); it reuses two buffers per
+//                                    thread, so marking a whole table is cheap
+//                                    (tavrel-bench's "compare" rows time the
+//                                    largest monster and character files)
 //     recordChanges(a, b, v)         the differing fields, with both values; a
 //                                    null side (a record the other set lacks)
 //                                    makes every field of the other one differ
