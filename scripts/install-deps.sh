@@ -6,7 +6,7 @@
 # libFuzzer) build the sanitized tests and the fuzz targets (scripts/sanitize.sh).
 set -eu
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-nlohmann-json3-dev libcli11-dev libcsv-dev xvfb xauth"
+nlohmann-json3-dev libcli11-dev libcsv-dev libmuparser-dev xvfb xauth"
 PACKAGES="$PACKAGES clang libclang-rt-dev"  # the sanitized build and the fuzz targets
 PACKAGES="$PACKAGES desktop-file-utils dpkg-dev file"  # the desktop entry's check and the .deb
 PACKAGES="$PACKAGES help2man lintian"  # the command-line programs' manual pages; the package's check

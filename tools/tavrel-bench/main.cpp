@@ -21,6 +21,7 @@
 #include "kind.h"
 
 #include "formats/characters.h"
+#include "formats/compare.h"
 #include "formats/confinement.h"
 #include "formats/customiser.h"
 #include "formats/descriptions.h"
@@ -358,6 +359,47 @@ int main(int argc, char** argv) {
                     benchmark::DoNotOptimize(index.unresolved().data());
                 });
             }
+            {
+                // The comparison the windows' marks use: every record of the
+                // largest monster and character files against a copy with one
+                // field changed in each record, and one record's differing fields.
+                const std::string base = "Tavrel " + set.label + "/compare/";
+                struct Pair {
+                    MonsterTable monsters, otherMonsters;
+                    CharacterFile characters, otherCharacters;
+                    Bytes monsterBytes, characterBytes;
+                };
+                auto p = std::make_shared<Pair>();
+                const GameVersion v = set.version;
+                must(LoadMonsters(set.dir / "tdata5.tvl", v, p->monsters));
+                must(loadCharacters(set.dir / "tdata4.tvl", p->characters));
+                must(readWholeFile(set.dir / "tdata5.tvl", p->monsterBytes));
+                must(readWholeFile(set.dir / "tdata4.tvl", p->characterBytes));
+                p->otherMonsters = p->monsters;
+                for (MonsterRecord& r : p->otherMonsters.records) ++r.HitPoints;
+                p->otherCharacters = p->characters;
+                for (CharacterRecord& r : p->otherCharacters.records) ++r.Resistances[10];
+                add(base + "mark every monster", opt.repetitions, [p, v] {
+                    std::size_t n = 0;
+                    const auto& a = p->monsters.records;
+                    const auto& b = p->otherMonsters.records;
+                    for (std::size_t i = 0; i < a.size(); ++i)
+                        n += recordDiffers(a[i], p->monsterBytes, b[i], p->monsterBytes, i + 1, v);
+                    benchmark::DoNotOptimize(n);
+                });
+                add(base + "mark every character", opt.repetitions, [p, v] {
+                    std::size_t n = 0;
+                    const auto& a = p->characters.records;
+                    const auto& b = p->otherCharacters.records;
+                    for (std::size_t i = 0; i < a.size(); ++i)
+                        n += recordDiffers(a[i], p->characterBytes, b[i], p->characterBytes, i + 1, v);
+                    benchmark::DoNotOptimize(n);
+                });
+                add(base + "one character's differing fields", opt.repetitions, [p, v] {
+                    const auto changes = recordChanges(p->characters.records.back(), p->otherCharacters.records.back(), v);
+                    benchmark::DoNotOptimize(changes.data());
+                });
+            }
             for (const data::DataKind* kind : data::allKinds()) {
                 if (set.version.isGameI() && kind->name.find("description") != std::string::npos) continue;
                 const std::string base = "Tavrel " + set.label + "/dump " + kind->name + "/";
@@ -404,6 +446,19 @@ int main(int argc, char** argv) {
             std::printf("%-4s %-44s %10.3f %10.3f %8zu\n", set.label.c_str(), "read, then index", rd, ix, places);
         }
         std::printf("(places: the references listed, resolved and unresolved)\n\n");
+
+        std::printf("%-4s %-44s %10s %10s %10s\n", "game", "compare (the windows' marks)", "monsters", "characters",
+                    "1 record");
+        for (const FixtureSet& set : sets) {
+            const std::string base = "Tavrel " + set.label + "/compare/";
+            const double m = reporter.ms(base + "mark every monster"), c = reporter.ms(base + "mark every character");
+            const double one = reporter.ms(base + "one character's differing fields");
+            if (m < 0 && c < 0 && one < 0) continue;  // filtered out
+            std::printf("%-4s %-44s %10.3f %10.3f %10.4f\n", set.label.c_str(), "mark every record; one's fields, ms", m, c,
+                        one);
+        }
+        std::printf("(every record against a copy with one field changed in each, the bytes no field covers\n"
+                    " included; the fields of one character pair)\n\n");
 
         std::printf("%-4s %-22s %10s %10s %7s | %12s %12s\n", "game", "dump", "memory ms", "stream ms", "faster",
                     "memory peak", "stream peak");

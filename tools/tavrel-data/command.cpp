@@ -17,6 +17,7 @@
 #include "kind.h"
 #include "refs.h"
 #include "layout_command.h"
+#include "patch_command.h"
 #include "rename.h"
 
 #include "formats/file_watch.h"
@@ -182,6 +183,7 @@ int runCommand(int argc, char** argv) {
     const auto runCheckOrDiff = addCheckAndDiff(app);
     const auto runRefs = addRefs(app);
     const auto runLayout = addLayoutCommand(app);
+    const auto runPatch = addPatch(app);
 
     try {
         app.parse(argc, argv);
@@ -197,6 +199,7 @@ int runCommand(int argc, char** argv) {
     if (const auto status = runCheckOrDiff()) return *status;
     if (const auto status = runRefs()) return *status;
     if (const auto status = runLayout()) return *status;
+    if (const auto status = runPatch()) return *status;
     try {
         if (rename->parsed()) {
             runChecked([&] {
