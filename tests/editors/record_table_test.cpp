@@ -21,7 +21,9 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace tavrel::editors::test {
 namespace {
@@ -324,6 +326,172 @@ TEST_P(RecordTableTest, AChoiceCellStoresWithItsListsRuleAndAPasteIsOneStep) {
     QTest::keyClick(page_->view(), Qt::Key_V, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(cell(1, hits), QStringLiteral("123"));
+}
+
+// Takes a copy of a table's records; the function returned names (1-based) the
+// records that differ from the copy now.
+template <class R>
+std::function<std::vector<int>()> differing(const std::vector<R>& live) {
+    auto before = std::make_shared<std::vector<R>>(live);
+    return [before, &live] {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < std::max(live.size(), before->size()); ++i)
+            if (i >= live.size() || i >= before->size() || !(live[i] == (*before)[i])) out.push_back(int(i) + 1);
+        return out;
+    };
+}
+
+// Every way of editing in the Table (a typed cell, one value pasted, a column of
+// values pasted, a block pasted over a block) with another record shown on the
+// pages: after a save and a Re-load, exactly the records edited differ, each
+// with the values put in its row, and the record shown is as it was.
+TEST_P(RecordTableTest, TableEditsWriteOnlyTheirRowsWhateverRecordIsShown) {
+    struct Case {
+        const char* button;
+        const char* heading;   // the column edited; the block covers the next column taking 1 to 4 too
+        const char* values[7];  // typed; pasted alone; pasted as a column (3); the block's first row (2)
+        const char* block[2];   // the block's second row
+        std::function<std::function<std::vector<int>()>()> copy;
+    };
+    auto& tables = app::variables().tables;
+    const Case cases[] = {
+        {"MonsterEditorButton", "Attack Score", {"41", "55", "12", "13", "14", "1", "2"}, {"3", "4"},
+         [&] { return differing(tables.MonsterTable.records); }},
+        {"ItemEditorButton", "Cost", {"41", "55", "12", "13", "14", "1", "2"}, {"3", "4"},
+         [&] { return differing(tables.ItemTable.records); }},
+        {"SpellButton", "Base Level", {"41", "55", "12", "13", "14", "1", "2"}, {"3", "4"},
+         [&] { return differing(tables.SpellTable.records); }},
+        {"CharacterEditorButton", "Age", {"41", "55", "32", "33", "34", "21", "2"}, {"23", "4"},
+         [&] { return differing(tables.CharacterTable.records); }},
+    };
+    makeSample(GetParam());
+    start(GetParam());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        EditorWindow* w = open(c.button);
+        ASSERT_NE(w, nullptr);
+        const int col = column(c.heading);
+        ASSERT_GT(col, 0) << c.heading;
+        RecordTableModel* model = page_->model();
+        int col2 = col + 1;
+        for (; col2 < model->columnCount(); ++col2) {
+            const fields::NumericFieldRule* rule = model->isEditable(col2) ? model->rule(col2) : nullptr;
+            if (!rule || page_->view()->isColumnHidden(col2)) continue;
+            const fields::Limits l = rule->limits();
+            if ((!l.min || !(*l.min > fields::Decimal(1))) && (!l.max || !(*l.max < fields::Decimal(4)))) break;
+        }
+        ASSERT_LT(col2, model->columnCount()) << "no second column for the block";
+        RecordTableProxy* proxy = page_->proxy();
+        ASSERT_GE(proxy->rowCount(), 12);
+        const auto recordOf = [&](int row) { return proxy->mapToSource(proxy->index(row, col)).row() + 1; };
+        auto* list = w->findChild<RecordListBox*>();
+        ASSERT_NE(list, nullptr);
+        const int shown = recordOf(5);
+        pick(list, shown);
+        auto* tabs = qobject_cast<QTabWidget*>(page_->parentWidget()->parentWidget());
+        tabs->setCurrentWidget(page_);
+        QApplication::processEvents();
+        const auto changed = c.copy();
+        // What each record edited must hold afterwards: record -> column -> text.
+        std::map<int, std::map<int, QString>> expected;
+
+        typeIntoCell(1, col, QString::fromLatin1(c.values[0]));
+        expected[recordOf(1)][col] = cell(1, col);
+        const auto paste = [&](const std::vector<std::pair<int, int>>& cells, const QString& text) {
+            QItemSelectionModel* selection = page_->view()->selectionModel();
+            selection->clearSelection();
+            for (const auto& [row, column] : cells)
+                selection->select(proxy->index(row, column), QItemSelectionModel::Select);
+            QApplication::clipboard()->setText(text);
+            activate(page_->view());
+            QTest::keyClick(page_->view(), Qt::Key_V, Qt::ControlModifier);
+            QApplication::processEvents();
+        };
+        paste({{2, col}}, QString::fromLatin1(c.values[1]));
+        expected[recordOf(2)][col] = cell(2, col);
+        paste({{6, col}, {7, col}, {8, col}},
+              QStringLiteral("%1\n%2\n%3\n").arg(c.values[2], c.values[3], c.values[4]));
+        for (int row = 6; row <= 8; ++row) expected[recordOf(row)][col] = cell(row, col);
+        {
+            paste({{9, col}, {9, col2}, {10, col}, {10, col2}},
+                  QStringLiteral("%1\t%2\n%3\t%4").arg(c.values[5], c.values[6], c.block[0], c.block[1]));
+            // Rows of the clipboard go to rows of the table.
+            EXPECT_EQ(cell(9, col), QString::fromLatin1(c.values[5]));
+            EXPECT_EQ(cell(9, col2), QString::fromLatin1(c.values[6]));
+            EXPECT_EQ(cell(10, col), QString::fromLatin1(c.block[0]));
+            EXPECT_EQ(cell(10, col2), QString::fromLatin1(c.block[1]));
+            for (int row : {9, 10})
+                for (int column : {col, col2}) expected[recordOf(row)][column] = cell(row, column);
+        }
+        for (const auto& [record, cells] : expected) EXPECT_NE(record, shown);
+
+        save(w);
+        // What the files now hold, read again.
+        click(w->RevertButton);
+        QApplication::processEvents();
+        std::vector<int> wanted;
+        for (const auto& [record, cells] : expected) wanted.push_back(record);
+        EXPECT_EQ(changed(), wanted) << "the record shown is " << shown;
+        for (const auto& [record, cells] : expected)
+            for (const auto& [column, text] : cells)
+                EXPECT_EQ(page_->model()->index(record - 1, column).data().toString(), text)
+                    << "record " << record << " column " << column;
+        const QStringList closing = click(w->CloseButton);
+        EXPECT_TRUE(closing.isEmpty()) << closing.join(QLatin1Char('|')).toStdString();
+        QApplication::processEvents();
+    }
+}
+
+// A Table edit before any record is picked shows the record edited on the
+// pages, live: a value typed there is a step of that record.
+TEST_P(RecordTableTest, ATableEditBeforeAnyPickLeavesThePagesLive) {
+    struct Case {
+        const char* button;
+        const char* heading;
+        const char* typed;
+        const char* retyped;
+    };
+    const Case cases[] = {
+        {"MonsterEditorButton", "Hit Points", "77", "78"},
+        {"ItemEditorButton", "Cost", "77", "78"},
+        {"SpellButton", "Base Level", "7", "8"},
+        {"CharacterEditorButton", "Strength", "17", "18"},
+    };
+    makeSample(GetParam());
+    start(GetParam());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        EditorWindow* w = open(c.button);
+        ASSERT_NE(w, nullptr);
+        const int col = column(c.heading);
+        ASSERT_GT(col, 0);
+        const int record = page_->proxy()->mapToSource(page_->proxy()->index(3, col)).row() + 1;
+        typeIntoCell(3, col, QString::fromLatin1(c.typed));
+        auto* list = w->findChild<RecordListBox*>();
+        ASSERT_NE(list, nullptr);
+        // The list marks the record edited, or none.
+        if (list->currentRow() >= 0) {
+            EXPECT_EQ(list->recordAt(list->currentRow()), record);
+        }
+        auto* box = qobject_cast<QLineEdit*>(page_->model()->control(col));
+        ASSERT_NE(box, nullptr);
+        auto* tabs = qobject_cast<QTabWidget*>(page_->parentWidget()->parentWidget());
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(box)) tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        if (list->currentRow() < 0) {
+            EXPECT_TRUE(box->text().isEmpty() || !box->isEnabled());
+        } else {
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+            EXPECT_TRUE(box->isEnabled());
+            const int steps = w->undoStack()->count();
+            typeAndLeave(box, QString::fromLatin1(c.retyped));
+            EXPECT_EQ(w->undoStack()->count(), steps + 1);
+            EXPECT_EQ(page_->model()->index(record - 1, col).data().toString(), QString::fromLatin1(c.retyped));
+        }
+        const QStringList closing = click(w->CloseButton, QMessageBox::No);
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

@@ -576,3 +576,98 @@ TEST_F(UndoTest, TheFrameHasAnEditMenu) {
 
 }  // namespace
 }  // namespace tavrel::editors::test
+
+namespace tavrel::editors::test {
+namespace {
+
+QStringList entries(const RecordListBox* list) {
+    QStringList out;
+    for (int row = 0; row < list->count(); ++row) out << list->item(row)->text();
+    return out;
+}
+
+// An action taken before any record is picked, undone and redone by the Edit
+// menu and by the keys: the list shows the table as it is each time, and a
+// record picked afterwards shows its own name.
+TEST_F(UndoTest, UndoOfAnActionBeforeAnyPickShowsTheTableAsItIs) {
+    makeSample(2);
+    start(2);
+    press(QStringLiteral("CharacterEditorButton"));
+    auto* e = qobject_cast<CharacterEditor*>(active());
+    ASSERT_NE(e, nullptr);
+    const Files before = files();
+    const QStringList read = entries(e->ListofCharacters);
+    ASSERT_TRUE(read.contains(QStringLiteral("<deleted or un-named>"))) << "the sample set holds deleted slots";
+    const auto undoBy = [&](bool keys) {
+        if (keys) {
+            activate(e->ListofCharacters);
+            QTest::keyClick(e->ListofCharacters, Qt::Key_Z, Qt::ControlModifier);
+        } else {
+            frame_->undoAction()->trigger();
+        }
+        QApplication::processEvents();
+    };
+    for (bool keys : {false, true}) {
+        SCOPED_TRACE(keys ? "Ctrl+Z" : "Edit menu");
+        click(e->Undelete);
+        const QStringList undeleted = entries(e->ListofCharacters);
+        ASSERT_TRUE(undeleted.contains(QStringLiteral("Undeleted Character 1")));
+        undoBy(keys);
+        EXPECT_EQ(entries(e->ListofCharacters), read);
+        const int row = int(undeleted.indexOf(QStringLiteral("Undeleted Character 1")));
+        pick(e->ListofCharacters, e->ListofCharacters->recordAt(row));
+        EXPECT_EQ(e->NameText->text().trimmed(), QString()) << "the slot is deleted again";
+        // Picked now, the redo and the undo keep the record shown and show it again.
+        frame_->redoAction()->trigger();
+        EXPECT_EQ(entries(e->ListofCharacters), undeleted);
+        EXPECT_EQ(e->NameText->text().trimmed(), QStringLiteral("Undeleted Character 1"));
+        undoBy(keys);
+        EXPECT_EQ(entries(e->ListofCharacters), read);
+        EXPECT_EQ(e->NameText->text().trimmed(), QString());
+    }
+    save(e);
+    EXPECT_EQ(differing(files(), before), "");
+}
+
+// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in the filter box act on its own text; the
+// window's step stays until undone elsewhere.
+TEST_F(UndoTest, UndoKeysInTheFilterBoxActOnItsText) {
+    makeSample(2);
+    start(2);
+    press(QStringLiteral("MonsterEditorButton"));
+    auto* e = qobject_cast<MonsterEditor*>(active());
+    ASSERT_NE(e, nullptr);
+    pickRow(e->ListofMonsters, 1);
+    typeAndLeave(e->HitsText, nextNumber(e->HitsText, 5000));
+    const QString stored = e->HitsText->text();
+    ASSERT_EQ(e->undoStack()->count(), 1);
+    RecordFilter* filter = e->ListofMonsters->filterBox();
+    ASSERT_NE(filter, nullptr);
+    activate(filter);
+    QTest::keyClicks(filter, QStringLiteral("zz"));
+    ASSERT_EQ(filter->text(), QStringLiteral("zz"));
+    struct Press {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        const char* text;
+    };
+    const Press presses[] = {
+        {Qt::ControlModifier, Qt::Key_Z, ""},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, "zz"},
+        {Qt::ControlModifier, Qt::Key_Z, ""},
+        {Qt::ControlModifier, Qt::Key_Y, "zz"},
+    };
+    for (const Press& p : presses) {
+        QTest::keyClick(filter, p.key, p.modifiers);
+        EXPECT_EQ(filter->text(), QString::fromLatin1(p.text));
+        EXPECT_EQ(e->undoStack()->index(), 1) << "the window's step stays";
+        EXPECT_EQ(e->HitsText->text(), stored);
+    }
+    // In another box the keys are the window's.
+    activate(e->StrengthText);
+    QTest::keyClick(e->StrengthText, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(e->undoStack()->index(), 0);
+}
+
+}  // namespace
+}  // namespace tavrel::editors::test

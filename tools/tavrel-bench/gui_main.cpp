@@ -19,6 +19,10 @@
 // page of the character, monster, item and spell editors: its first showing, a
 // sort by a number both ways, a page of scrolling and a filter.
 //
+// Then a change as the window's listeners hear it: a one-field edit with the
+// Table built and an undo with the Bytes page shown, in the monster and
+// character editors.
+//
 // Last, the filter box over the monster list on the largest monster file: the
 // time of a keystroke in the box (narrowing, then widening with Backspace to
 // the whole list), the list filtered, laid out and painted, and of the filter
@@ -31,6 +35,7 @@
 #include "app/pictures.h"
 #include "app/version.h"
 #include "app/title_screen.h"
+#include "editors/bytes_view.h"
 #include "editors/characters/character_editor.h"
 #include "editors/monsters/monster_editor.h"
 #include "editors/record_list_box.h"
@@ -213,6 +218,73 @@ int tableFigures(app::MainForm& frame, const QString& button) {
     return 0;
 }
 
+// The figures of a change as the window's listeners hear it, in the editor of
+// `button` (monster or character) on its largest file: a one-field edit with
+// the Table page built, the window showing the page of the box; and an undo of
+// such an edit with the Bytes page shown. Each is timed from the commit (or the
+// undo) to the window painted. Beside each, what the same change cost when the
+// listeners refreshed everything: every cell of the Table re-read, and the data
+// file read again and its writer run for the Bytes page.
+int changeFigures(app::MainForm& frame, const QString& button) {
+    QPushButton* b = frame.titleScreen()->button(button);
+    if (!b || !b->isEnabled()) return 1;
+    b->click();
+    if (!waitFor([&] { return openedEditor(frame) != nullptr; })) return 1;
+    QApplication::processEvents();
+    editors::RecordListBox* list = nullptr;
+    editors::RecordTablePage* table = nullptr;
+    editors::BytesView* bytes = nullptr;
+    QLineEdit* box = nullptr;
+    if (auto* e = frame.findChild<editors::MonsterEditor*>()) {
+        list = e->ListofMonsters, table = e->RecordTable, bytes = e->RecordBytesView, box = e->StrengthText;
+    } else if (auto* c = frame.findChild<editors::CharacterEditor*>()) {
+        list = c->ListofCharacters, table = c->RecordTable, bytes = c->RecordBytesView, box = c->StatsText[0];
+    }
+    if (!list || !table || !bytes || !box) return 1;
+    auto* tabs = qobject_cast<QTabWidget*>(table->parentWidget()->parentWidget());
+    if (!tabs) return 1;
+    emit list->picked(list->recordAt(list->count() / 2));
+    tabs->setCurrentWidget(table);  // the Table built and shown once
+    QApplication::processEvents();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(box)) tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+    fields::NumericField* field = fields::NumericField::of(box);
+    editors::EditorDocument* document = table->document();
+    QUndoStack* stack = document->undoStack();
+    auto timeMs = [](auto&& f) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        QApplication::processEvents();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    std::vector<double> edit, editAll;
+    for (int i = 0; i < 21; ++i) {
+        box->setText(QString::number(10 + i % 2));
+        edit.push_back(timeMs([&] { field->enter(); }));
+        document->endMerge();
+        editAll.push_back(timeMs([&] { table->model()->refresh(); }));
+    }
+    tabs->setCurrentWidget(bytes->parentWidget());
+    QApplication::processEvents();
+    std::vector<double> undo, undoAll;
+    for (int i = 0; i < 21; ++i) {
+        undo.push_back(timeMs([&] { stack->undo(); }));
+        undoAll.push_back(timeMs([&] {
+            editors::forgetFileBytes();
+            bytes->refresh();
+        }));
+        stack->redo();
+        QApplication::processEvents();
+    }
+    std::printf("%-24s %5d records: one-field edit, Table built: %7.3f ms (the Table re-read whole: +%7.3f ms); "
+                "undo, Bytes shown: %7.3f ms (the file read again: +%7.3f ms) (medians of 21)\n",
+                button.toStdString().c_str(), list->count(), median(edit), median(editAll), median(undo),
+                median(undoAll));
+    return 0;
+}
+
 // The filter figures of the monster editor, printed as lines of text.
 int filterFigures(app::MainForm& frame) {
     QPushButton* button = frame.titleScreen()->button(QStringLiteral("MonsterEditorButton"));
@@ -296,6 +368,7 @@ int probe(int argc, char** argv) {
     if (what == "undo") return undoFigures(frame);
     if (what == "table") return tableFigures(frame, QString::fromLocal8Bit(argv[3]));
     if (what == "filter") return filterFigures(frame);
+    if (what == "change") return changeFigures(frame, QString::fromLocal8Bit(argv[3]));
     // what == "editor": argv[3] is the button.
     QPushButton* button = frame.titleScreen()->button(QString::fromLocal8Bit(argv[3]));
     if (!button || !button->isEnabled()) return 1;
@@ -411,6 +484,16 @@ int main(int argc, char** argv) {
             for (const char* button : {"CharacterEditorButton", "MonsterEditorButton", "ItemEditorButton", "SpellButton"}) {
                 chooseSet(set, install);
                 const ChildRun run = runChild({self, "--probe", "table", button});
+                std::printf("%s", run.ok ? run.out.c_str() : (std::string(button) + ": (the window did not show)\n").c_str());
+            }
+        }
+
+        // A change as the listeners hear it, one process per window and version.
+        for (const FixtureSet& set : sets) {
+            std::printf("\nA change and its listeners, Tavrel %s, largest files:\n", set.label.c_str());
+            for (const char* button : {"MonsterEditorButton", "CharacterEditorButton"}) {
+                chooseSet(set, install);
+                const ChildRun run = runChild({self, "--probe", "change", button});
                 std::printf("%s", run.ok ? run.out.c_str() : (std::string(button) + ": (the window did not show)\n").c_str());
             }
         }
