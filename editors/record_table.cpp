@@ -3,15 +3,22 @@
 #include "editors/record_filter.h"
 #include "editors/record_list_box.h"
 
+#include "editors/edit_cells_dialog.h"
 #include "editors/editor_window.h"
 #include "fields/qt/numeric_field.h"
+#include "formats/compare.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -454,11 +461,53 @@ void RecordTableView::keyPressEvent(QKeyEvent* event) {
         paste();
         return;
     }
+    if (event->matches(QKeySequence::Copy) && state() != EditingState) {
+        copy();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 
+QString RecordTableView::selectedText() const {
+    if (!selectionModel()) return {};
+    const QModelIndexList cells = selectionModel()->selectedIndexes();
+    std::vector<int> rows;
+    std::vector<int> columns;
+    for (const QModelIndex& i : cells) {
+        rows.push_back(i.row());
+        columns.push_back(horizontalHeader()->visualIndex(i.column()));
+    }
+    auto unique = [](std::vector<int>& v) {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    unique(rows);
+    unique(columns);
+    const int nameAt = horizontalHeader()->visualIndex(0);
+    if (columns.size() > 1) columns.erase(std::remove(columns.begin(), columns.end(), nameAt), columns.end());
+    if (rows.empty() || columns.empty()) return {};
+
+    QString out;
+    for (const int row : rows) {
+        QStringList line;
+        for (const int visual : columns) {
+            const QModelIndex index = model()->index(row, horizontalHeader()->logicalIndex(visual));
+            // A cell left out of a ragged selection is an empty cell.
+            line += selectionModel()->isSelected(index) ? index.data(Qt::DisplayRole).toString() : QString();
+        }
+        out += line.join(QLatin1Char('\t'));
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+void RecordTableView::copy() {
+    const QString text = selectedText();
+    if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
 void RecordTableView::paste() {
-    auto* page = qobject_cast<RecordTablePage*>(parentWidget());
+    RecordTablePage* page = page_;
     auto* proxy = qobject_cast<QSortFilterProxyModel*>(model());
     if (!page || !proxy) return;
     RecordTableModel* source = page->model();
@@ -545,16 +594,54 @@ RecordTablePage::RecordTablePage(EditorDocument* document, std::function<int()> 
       allRecords_(std::move(allRecords)),
       model_(new RecordTableModel(document, std::move(records), this)),
       proxy_(new RecordTableProxy(this)),
-      view_(new RecordTableView(this)) {
+      view_(new RecordTableView(this)),
+      body_(new QWidget(this)),
+      editCells_(new QPushButton(QStringLiteral("Edit Cells…"), body_)),
+      detach_(new QPushButton(QStringLiteral("Open in Window"), body_)),
+      shownElsewhere_(new QLabel(QStringLiteral("Shown in its own window"), this)) {
     setObjectName(QStringLiteral("TablePage"));
     view_->setObjectName(QStringLiteral("RecordTable"));
     view_->setAccessibleName(QStringLiteral("Table of records"));
     proxy_->setSourceModel(model_);
     view_->setModel(proxy_);
-    auto* layout = new QVBoxLayout(this);
+    view_->setPage(this);
+    auto* pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(body_);
+    shownElsewhere_->setObjectName(QStringLiteral("TableShownElsewhere"));
+    shownElsewhere_->setAlignment(Qt::AlignCenter);
+    shownElsewhere_->hide();
+    pageLayout->addWidget(shownElsewhere_);
+    auto* layout = new QVBoxLayout(body_);
     layout->setContentsMargins(0, 0, 0, 0);
+    auto* buttons = new QHBoxLayout;
+    editCells_->setObjectName(QStringLiteral("EditCellsButton"));
+    editCells_->setToolTip(QStringLiteral("A formula over the selected cells (Ctrl+E)"));
+    connect(editCells_, &QPushButton::clicked, this, &RecordTablePage::editCells);
+    detach_->setObjectName(QStringLiteral("DetachTableButton"));
+    detach_->setToolTip(QStringLiteral("The table in a window of its own, to enlarge"));
+    connect(detach_, &QPushButton::clicked, this, &RecordTablePage::openInWindow);
+    buttons->addWidget(editCells_);
+    buttons->addStretch(1);
+    buttons->addWidget(detach_);
+    layout->addLayout(buttons);
     // The view is its own layout: the frozen names sit over it.
+    view_->setParent(body_);
     layout->addWidget(view_);
+
+    // The same in the cells' context menu and on Ctrl+E.
+    auto* editAction = new QAction(QStringLiteral("Edit Cells…"), view_);
+    editAction->setObjectName(QStringLiteral("EditCellsAction"));
+    editAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    editAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(editAction, &QAction::triggered, this, &RecordTablePage::editCells);
+    view_->addAction(editAction);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, [this, editAction](const QPoint& at) {
+        QMenu menu(view_);
+        menu.addAction(editAction);
+        menu.exec(view_->viewport()->mapToGlobal(at));
+    });
 
     // Widths: a heading's text or the digits its box takes, whichever is wider.
     const QFontMetrics fm = view_->horizontalHeader()->fontMetrics();
@@ -569,6 +656,69 @@ RecordTablePage::RecordTablePage(EditorDocument* document, std::function<int()> 
     }
     view_->horizontalHeader()->setMinimumSectionSize(24);
     view_->horizontalHeader()->setStretchLastSection(false);
+}
+
+std::vector<tavrel::Field> RecordTablePage::numbers(int record) const {
+    return numbers_ ? numbers_(record) : std::vector<tavrel::Field>{};
+}
+
+std::vector<QModelIndex> RecordTablePage::selectedCells() const {
+    std::vector<QModelIndex> cells;
+    for (const QModelIndex& i : view_->selectionModel()->selectedIndexes())
+        if (i.column() > 0) cells.push_back(proxy_->mapToSource(i));
+    return cells;
+}
+
+void RecordTablePage::editCells() {
+    std::vector<QModelIndex> cells = selectedCells();
+    if (cells.empty()) {
+        QMessageBox::information(window(), QStringLiteral("Edit Cells"),
+                                 QStringLiteral("Select the cells to edit first (Ctrl+A selects every row shown)."));
+        return;
+    }
+    EditCellsDialog dialog(this, std::move(cells), window());
+    dialog.exec();
+}
+
+void RecordTablePage::openInWindow() {
+    if (!tableWindow_) {
+        QWidget* owner = window();
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (qobject_cast<EditorWindow*>(w)) owner = w;
+        tableWindow_ = new TableWindow(owner);
+        tableWindow_->setWindowTitle(QStringLiteral("Table: %1").arg(owner->windowTitle()));
+        connect(tableWindow_, &TableWindow::closed, this, [this] {
+            // Back on the page, as it was left in the window.
+            body_->setParent(this);
+            static_cast<QVBoxLayout*>(layout())->insertWidget(0, body_);
+            detach_->show();
+            shownElsewhere_->hide();
+            body_->show();
+        });
+    }
+    if (body_->parentWidget() != tableWindow_) {
+        tableWindow_->layout()->addWidget(body_);
+        detach_->hide();
+        shownElsewhere_->show();
+        body_->show();
+        tableWindow_->resize(std::max(900, width()), std::max(600, height()));
+    }
+    tableWindow_->show();
+    tableWindow_->raise();
+    tableWindow_->activateWindow();
+    view_->setFocus(Qt::OtherFocusReason);
+}
+
+TableWindow::TableWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setObjectName(QStringLiteral("TableWindow"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+}
+
+void TableWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed();
 }
 
 void RecordTablePage::showEvent(QShowEvent* event) {

@@ -25,11 +25,18 @@
 #include <functional>
 #include <vector>
 
+class QLabel;
+class QPushButton;
 class QTabWidget;
+
+namespace tavrel {
+struct Field;  // formats/compare.h
+}
 
 namespace tavrel::editors {
 
 class EditorWindow;
+class RecordTablePage;
 
 class RecordTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -117,6 +124,14 @@ public:
     QTableView* nameColumn() const { return frozen_; }
     // Pastes the clipboard's numbers over the selected cells as one step.
     void paste();
+    // The page the view belongs to, wherever it is shown.
+    void setPage(RecordTablePage* page) { page_ = page; }
+    // The selected cells as text: one line per row, cells separated by tabs, in
+    // the order shown (the shape a paste takes back). The names are left out
+    // when other columns are selected too, since a paste never writes a name.
+    QString selectedText() const;
+    // Puts selectedText() on the clipboard.
+    void copy();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -129,6 +144,23 @@ private:
     void placeNameColumn();
 
     QTableView* frozen_;
+    RecordTablePage* page_ = nullptr;
+};
+
+// The Table of an editor window in a resizable top-level window of its own
+// ("Open in Window"): the page's own view, moved here with its model,
+// selection, filter and sort, and moved back when this window closes. One per
+// editor window, which owns it, so it goes with that window.
+class TableWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TableWindow(QWidget* owner);
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };
 
 class RecordTablePage : public QWidget {
@@ -143,8 +175,18 @@ public:
     EditorDocument* document() const { return document_; }
     // What a paste may change: every record.
     Watches allRecords() const { return allRecords_(); }
+    // The numbers of record `record` (from 1) by their dump names, for formulas.
+    using RecordNumbers = std::function<std::vector<tavrel::Field>(int record)>;
+    void setRecordNumbers(RecordNumbers numbers) { numbers_ = std::move(numbers); }
+    std::vector<tavrel::Field> numbers(int record) const;
+    // The selected cells but the names, as indexes of the model.
+    std::vector<QModelIndex> selectedCells() const;
 
 public slots:
+    // "Edit Cells…": a formula over the selected cells (EditCellsDialog).
+    void editCells();
+    // "Open in Window": the table in its TableWindow until that closes.
+    void openInWindow();
     // The record filter above the list filters the table too.
     void setFilterText(const QString& text) { proxy_->setFilterText(text); }
 
@@ -154,9 +196,18 @@ protected:
 private:
     EditorDocument* document_;
     std::function<Watches()> allRecords_;
+    RecordNumbers numbers_;
     RecordTableModel* model_;
     RecordTableProxy* proxy_;
     RecordTableView* view_;
+    QWidget* body_;  // the buttons and the view: on the page or in the table's window
+    QPushButton* editCells_;
+    QPushButton* detach_;
+    QLabel* shownElsewhere_;
+    TableWindow* tableWindow_ = nullptr;
+
+public:
+    TableWindow* tableWindow() const { return tableWindow_; }
 };
 
 // Adds the "Table" page (RecordTable) as the last page of `tabs`, its columns the

@@ -2,65 +2,90 @@
 
 #include <muParser.h>
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
+#include <deque>
+#include <limits>
+#include <map>
+#include <vector>
 
-namespace tavrel::formula {
+namespace tavrel {
 
-struct Formula::Parser {
+std::string FormulaError::text() const { return message + " at character " + std::to_string(position); }
+
+struct Formula::Impl {
     mu::Parser parser;
-    // The variables' values: x, index, then one per numeric field in the order
-    // of the field list the formula was made with (each position of that list
-    // that is numeric).
-    std::vector<double> values;
-    std::vector<std::size_t> fieldAt;  // values[2 + k] is field fieldAt[k]
+    std::deque<double> values;  // stable addresses for the parser's variables
+    std::map<std::string, std::size_t, std::less<>> slots;
+    bool compiled = false;
 };
 
-Formula::Formula(const std::string& text, const std::vector<Field>& fields)
-    : text_(text), parser_(std::make_unique<Parser>()) {
-    Parser& p = *parser_;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].value.isNumeric()) p.fieldAt.push_back(i);
-    // Reserved before any address is taken: the parser keeps the addresses.
-    p.values.assign(2 + p.fieldAt.size(), 0.0);
-    try {
-        p.parser.DefineVar("x", &p.values[0]);
-        p.parser.DefineVar("index", &p.values[1]);
-        for (std::size_t k = 0; k < p.fieldAt.size(); ++k)
-            p.parser.DefineVar(fields[p.fieldAt[k]].name.variableName(), &p.values[2 + k]);
-        p.parser.SetExpr(text);
-        p.parser.Eval();  // the whole formula is checked here
-    } catch (const mu::Parser::exception_type& e) {
-        // muparser counts from 0, and past the end for a formula cut short.
-        const std::size_t at = std::min(static_cast<std::size_t>(std::max(0, e.GetPos())) + 1, text.size() + 1);
-        if (e.GetCode() == mu::ecUNASSIGNABLE_TOKEN)
-            throw FormulaError("unknown name \"" + e.GetToken() + "\" at character " + std::to_string(at) +
-                                   " (x, index and the record's numeric fields are known)",
-                               at);
-        std::string message = e.GetMsg();
-        if (const auto cut = message.find(" at position "); cut != std::string::npos) message.erase(cut);
-        if (!message.empty() && message.back() == '.') message.pop_back();
-        if (!message.empty()) message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
-        throw FormulaError(message + " at character " + std::to_string(at), at);
-    }
-}
-
+Formula::Formula() : impl_(std::make_unique<Impl>()) {}
 Formula::~Formula() = default;
-Formula::Formula(Formula&&) noexcept = default;
-Formula& Formula::operator=(Formula&&) noexcept = default;
 
-double Formula::evaluate(double x, std::size_t index, const std::vector<Field>& fields) const {
-    Parser& p = *parser_;
-    p.values[0] = x;
-    p.values[1] = static_cast<double>(index);
-    for (std::size_t k = 0; k < p.fieldAt.size(); ++k)
-        p.values[2 + k] = p.fieldAt[k] < fields.size() ? fields[p.fieldAt[k]].value.number() : std::nan("");
+std::size_t Formula::define(const std::string& name) {
+    if (const auto it = impl_->slots.find(name); it != impl_->slots.end()) return it->second;
+    const std::size_t slot = impl_->values.size();
+    impl_->values.push_back(0.0);
+    impl_->parser.DefineVar(name, &impl_->values.back());
+    impl_->slots.emplace(name, slot);
+    impl_->compiled = false;
+    return slot;
+}
+
+std::optional<std::size_t> Formula::slot(std::string_view name) const {
+    const auto it = impl_->slots.find(name);
+    if (it == impl_->slots.end()) return std::nullopt;
+    return it->second;
+}
+
+void Formula::set(std::size_t slot, double value) { impl_->values.at(slot) = value; }
+
+std::optional<FormulaError> Formula::compile(std::string_view text) {
+    impl_->compiled = false;
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return FormulaError{1, "no formula"};
     try {
-        return p.parser.Eval();
+        impl_->parser.SetExpr(std::string(text));
+        // The parser reads the text at its first evaluation: a syntax error or
+        // an unknown name shows here, not at the first cell.
+        impl_->parser.Eval();
+    } catch (const mu::Parser::exception_type& e) {
+        FormulaError error;
+        // A place past the text (or none) is its end.
+        const int at = e.GetPos();
+        error.position = at < 0 || std::size_t(at) > text.size() ? text.size() + 1 : std::size_t(at) + 1;
+        switch (e.GetCode()) {
+        case mu::ecUNASSIGNABLE_TOKEN:
+            error.message = "unknown name \"" + e.GetToken() + "\"";
+            break;
+        case mu::ecUNEXPECTED_EOF:
+            error.message = "the formula ends too soon";
+            break;
+        default:
+            error.message = e.GetMsg();
+            // muParser's message names the place itself; ours says it once.
+            if (const auto at = error.message.find(" at position"); at != std::string::npos) error.message.erase(at);
+            while (!error.message.empty() && (error.message.back() == '.' || error.message.back() == ' '))
+                error.message.pop_back();
+            break;
+        }
+        return error;
+    }
+    impl_->compiled = true;
+    return std::nullopt;
+}
+
+bool Formula::uses(std::string_view name) const {
+    if (!impl_->compiled) return false;
+    const mu::varmap_type used = impl_->parser.GetUsedVar();
+    return used.find(std::string(name)) != used.end();
+}
+
+double Formula::evaluate() {
+    if (!impl_->compiled) return std::numeric_limits<double>::quiet_NaN();
+    try {
+        return impl_->parser.Eval();
     } catch (const mu::Parser::exception_type&) {
-        return std::nan("");
+        return std::numeric_limits<double>::quiet_NaN();
     }
 }
 
-}  // namespace tavrel::formula
+}  // namespace tavrel

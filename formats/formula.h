@@ -1,55 +1,56 @@
-// Formulas over a record's fields, for editing many values at once (the data
-// command's `set`, the Table's Edit Cells): muparser's expressions (Debian's
-// libmuparser-dev: arithmetic, comparisons, the ?: conditional, min, max, rint
-// and the other usual functions) over the variables
+// A formula over a record's numbers, as a modder writes it in "Edit Cells"
+// ("x*1.5", "min(x*2, 5000)", "FirstLevel >= 10 ? x*1.5 : x"): arithmetic,
+// comparisons, && and ||, the conditional ?:, the functions min, max, rint
+// (to the nearest whole number, a half up), abs, sqrt and the others muParser
+// gives, and the names the caller defines.
 //
-//     x        the value being edited, as its box shows it
-//     index    the record's index, from 1
-//     NAME     every numeric field of the same record by its formula name
-//              (compare.h's FieldName::variableName: HitPoints, Resistances_3,
-//              ItemSlots_2_Charges)
-//
-//     Formula f("FirstLevel >= 10 ? x*1.5 : x", fieldsOfAnyRecord);   // throws FormulaError
-//     double v = f.evaluate(x, index, recordFields(record, version));
-//
-// A formula that does not parse, or names something that is none of these,
-// is refused when it is made, with the position (from 1) where it went wrong.
+// Usage: define every name, compile the text once (a syntax error or an
+// unknown name comes back with its place), then set the names' values and
+// evaluate as often as needed. Nothing here knows records or Qt.
 #pragma once
-
-#include "formats/compare.h"
 
 #include <cstddef>
 #include <memory>
-#include <stdexcept>
+#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
-namespace tavrel::formula {
+namespace tavrel {
 
-struct FormulaError : std::runtime_error {
-    FormulaError(const std::string& what, std::size_t position) : std::runtime_error(what), position(position) {}
-    std::size_t position;  // the character where it went wrong, from 1
+struct FormulaError {
+    std::size_t position = 0;  // from 1: the character where the formula goes wrong
+    std::string message;       // "unknown name \"Hitpoints\""
+    // "unknown name "Hitpoints" at character 5"
+    std::string text() const;
 };
 
 class Formula {
 public:
-    // `fields` are the fields of any record of the kind (their names make the
-    // variables; the values are not used).
-    Formula(const std::string& text, const std::vector<Field>& fields);
+    Formula();
     ~Formula();
-    Formula(Formula&&) noexcept;
-    Formula& operator=(Formula&&) noexcept;
+    Formula(const Formula&) = delete;
+    Formula& operator=(const Formula&) = delete;
 
-    // The value for one record whose fields (of the same kind) are `fields`.
-    // May be NaN or infinite (a division by zero): the caller refuses those.
-    double evaluate(double x, std::size_t index, const std::vector<Field>& fields) const;
+    // Adds a name the formula may use (letters, digits and _, not first a
+    // digit); its value is 0 until set. Returns its slot for set(); a name
+    // defined again keeps its slot.
+    std::size_t define(const std::string& name);
+    // The slot of a defined name.
+    std::optional<std::size_t> slot(std::string_view name) const;
+    void set(std::size_t slot, double value);
 
-    const std::string& text() const { return text_; }
+    // Reads the formula; an empty formula, a syntax error or a name not
+    // defined is reported with its place. Define every name first.
+    std::optional<FormulaError> compile(std::string_view text);
+    // Whether the formula read uses the name.
+    bool uses(std::string_view name) const;
+    // The value for the names' values now (NaN or an infinity where the
+    // arithmetic gives one, as for a division by zero). Compile first.
+    double evaluate();
 
 private:
-    struct Parser;
-    std::string text_;
-    std::unique_ptr<Parser> parser_;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace tavrel::formula
+}  // namespace tavrel

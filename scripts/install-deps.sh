@@ -10,6 +10,7 @@ nlohmann-json3-dev libcli11-dev libcsv-dev libmuparser-dev xvfb xauth"
 PACKAGES="$PACKAGES clang libclang-rt-dev"  # the sanitized build and the fuzz targets
 PACKAGES="$PACKAGES desktop-file-utils dpkg-dev file"  # the desktop entry's check and the .deb
 PACKAGES="$PACKAGES help2man lintian"  # the command-line programs' manual pages; the package's check
+PACKAGES="$PACKAGES libmuparser-dev"  # the formulas over cells and fields
 # Google Benchmark, for tools/tavrel-bench (built with everything, run by hand).
 BENCHMARK_PACKAGES="libbenchmark-dev"
 missing=""

@@ -4,6 +4,7 @@
 #include "app/auto_complete_combo.h"
 #include "editors/form_rows.h"
 #include "fields/qt/numeric_field.h"
+#include "formats/compare.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -53,6 +54,8 @@ CharacterEditor::CharacterEditor()
     RecordTable = addTablePage(
         this, CharacterTabs, [] { return int(table().records.size()); },
         [] { return watches(watchRecords(table().records)); });
+    RecordTable->setRecordNumbers(
+        [](int record) { return recordFields(table().records.at(std::size_t(record) - 1), gameVersion()); });
     // Levels are changed only by users who allowed it in the options.
     for (QLineEdit* box : LevelText) box->setReadOnly(!app::variables().LevelEdit);
     SetCharacterFieldsEnabled(false);

@@ -6,6 +6,7 @@
 #include "editors/choice_list.h"
 #include "fields/qt/numeric_field.h"
 #include "fields/qt/text_boxes.h"
+#include "formats/compare.h"
 #include "formats/descriptions.h"
 #include "formats/spells.h"
 
@@ -131,6 +132,8 @@ ItemEditor::ItemEditor() : EditorWindow(QStringLiteral("ItemEditor"), QStringLit
     RecordTable = addTablePage(
         this, ItemTabs, [] { return int(table().ItemCount()); },
         [] { return watches(watchRecords(table().records)); });
+    RecordTable->setRecordNumbers(
+        [](int record) { return recordFields(table().records.at(std::size_t(record) - 1), gameVersion()); });
 
     EditorDocument::View view;
     view.place = [this] { return EditPlace{SelectedItem, 0}; };

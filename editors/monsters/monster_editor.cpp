@@ -6,6 +6,7 @@
 #include "editors/choice_list.h"
 #include "fields/qt/numeric_field.h"
 #include "fields/qt/text_boxes.h"
+#include "formats/compare.h"
 #include "formats/descriptions.h"
 
 #include <QEvent>
@@ -134,6 +135,8 @@ MonsterEditor::MonsterEditor() : EditorWindow(QStringLiteral("MonsterEditor"), Q
     RecordTable = addTablePage(
         this, MonsterTab, [] { return int(table().MonsterCount()); },
         [] { return watches(watchRecords(table().records)); });
+    RecordTable->setRecordNumbers(
+        [](int record) { return recordFields(table().records.at(std::size_t(record) - 1), gameVersion()); });
 
     // Tavrel I: no descriptions, and the specials are on/off flags.
     const bool gameI = isGameI();

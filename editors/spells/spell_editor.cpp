@@ -6,6 +6,7 @@
 #include "editors/form_rows.h"
 #include "fields/qt/numeric_field.h"
 #include "fields/qt/text_boxes.h"
+#include "formats/compare.h"
 #include "formats/descriptions.h"
 
 #include <QFont>
@@ -76,6 +77,8 @@ SpellEditor::SpellEditor() : EditorWindow(QStringLiteral("SpellEditor"), QString
     RecordTable = addTablePage(
         this, SpellTab, [] { return int(table().records.size()); },
         [] { return watches(watchRecords(table().records)); });
+    RecordTable->setRecordNumbers(
+        [](int record) { return recordFields(table().records.at(std::size_t(record) - 1), gameVersion()); });
     if (isGameI()) {
         // Tavrel I has no spell descriptions.
         const int page = SpellTab->indexOf(DescriptionText->parentWidget());

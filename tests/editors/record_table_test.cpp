@@ -4,26 +4,34 @@
 // same bounds and the same saved bytes), and a paste as one undo step.
 #include "app/variables.h"
 #include "editors/characters/character_editor.h"
+#include "editors/edit_cells_dialog.h"
 #include "editors/items/item_editor.h"
 #include "editors/monsters/monster_editor.h"
 #include "editors/record_table.h"
 #include "editors/value_names.h"
 #include "editors/spells/spell_editor.h"
+#include "formats/compare.h"
 #include "tests/editors/editor_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace tavrel::editors::test {
 namespace {
@@ -492,6 +500,283 @@ TEST_P(RecordTableTest, ATableEditBeforeAnyPickLeavesThePagesLive) {
         const QStringList closing = click(w->CloseButton, QMessageBox::No);
         QApplication::processEvents();
     }
+// A block copied with Ctrl+C and pasted over another block with Ctrl+V: the
+// same values in the same places, one step; the saved file differs from the
+// one read in the pasted records only (the record shown on the pages, outside
+// them, keeps every byte), and the undo gives back every byte.
+TEST_P(RecordTableTest, ABlockCopiedPastesBackInItsShape) {
+    const int game = GetParam();
+    makeSample(game);
+    start(game);
+    EditorWindow* w = open("MonsterEditorButton");
+    ASSERT_NE(w, nullptr);
+    QTemporaryDir read;
+    ASSERT_TRUE(read.isValid());
+    for (const auto& entry : fs::directory_iterator(game_.path()))
+        fs::copy_file(entry.path(), fs::path(read.path().toStdString()) / entry.path().filename());
+    const auto before = files();
+
+    // Two editable numeric columns side by side.
+    RecordTableModel* model = page_->model();
+    int first = -1;
+    for (int c = 1; c + 1 < model->columnCount() && first < 0; ++c)
+        if (model->isEditable(c) && model->rule(c) && model->isEditable(c + 1) && model->rule(c + 1)) first = c;
+    ASSERT_GT(first, 0);
+    RecordTableProxy* proxy = page_->proxy();
+    auto recordAt = [&](int row) { return proxy->mapToSource(proxy->index(row, 0)).row() + 1; };
+
+    // The pages show a record outside the rows pasted over.
+    auto* list = w->findChild<RecordListBox*>();
+    ASSERT_NE(list, nullptr);
+    const int shown = recordAt(7);
+    pick(list, shown);
+
+    QItemSelectionModel* selection = page_->view()->selectionModel();
+    auto selectBlock = [&](int top, bool withNames) {
+        selection->clearSelection();
+        for (int row = top; row <= top + 1; ++row) {
+            if (withNames) selection->select(proxy->index(row, 0), QItemSelectionModel::Select);
+            for (int c = first; c <= first + 1; ++c) selection->select(proxy->index(row, c), QItemSelectionModel::Select);
+        }
+    };
+    std::vector<QString> copied;
+    for (int row = 1; row <= 2; ++row)
+        for (int c = first; c <= first + 1; ++c) copied.push_back(cell(row, c));
+    const QString expected = copied[0] + '\t' + copied[1] + '\n' + copied[2] + '\t' + copied[3] + '\n';
+    ASSERT_NE(copied, (std::vector<QString>{cell(4, first), cell(4, first + 1), cell(5, first), cell(5, first + 1)}))
+        << "the sample's rows differ, so a paste that does nothing would show";
+
+    activate(page_->view());
+    QApplication::clipboard()->clear();
+    selectBlock(1, false);
+    QTest::keyClick(page_->view(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+    // The names selected with the cells (a click on a name selects it) are left out.
+    QApplication::clipboard()->clear();
+    selectBlock(1, true);
+    QTest::keyClick(page_->view(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+
+    selectBlock(4, false);
+    const int steps = w->undoStack()->count();
+    QTest::keyClick(page_->view(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w->undoStack()->count(), steps + 1);
+    EXPECT_EQ(w->undoStack()->undoText(), QStringLiteral("Paste"));
+    EXPECT_EQ((std::vector<QString>{cell(4, first), cell(4, first + 1), cell(5, first), cell(5, first + 1)}), copied);
+
+    save(w);
+    const SetComparison compared =
+        compareSets(fs::path(read.path().toStdString()), game_.path(), GameVersion{game, 1}, "monsters");
+    std::set<std::size_t> changed;
+    for (const FileComparison& file : compared.files) {
+        EXPECT_EQ(file.uncoveredBytes, 0u);
+        for (const RecordDifference& d : file.changes) changed.insert(d.record);
+    }
+    EXPECT_FALSE(changed.empty());
+    for (const std::size_t record : changed)
+        EXPECT_TRUE(int(record) == recordAt(4) || int(record) == recordAt(5)) << "record " << record << " changed";
+    EXPECT_FALSE(changed.count(std::size_t(shown)));
+
+    w->undoStack()->undo();
+    QApplication::processEvents();
+    save(w);
+    EXPECT_EQ(files(), before);
+}
+
+// "Edit Cells…": a table of formulas over three monsters' hit points and
+// attack scores and their first levels (a column the table does not edit),
+// each against what the cells show; then one formula applied through the
+// dialog as one step, the saved file differing in those three records only,
+// and its undo giving back every byte.
+struct FormulaCase {
+    const char* formula;
+    // The expected new value of a cell from its value, its record's first level and index.
+    std::function<double(double x, double level, int index)> expected;
+    std::size_t errorAt = 0;  // a formula that does not read: the character named
+};
+
+TEST_P(RecordTableTest, AFormulaOverSelectedCellsPreviewsThenIsOneStep) {
+    const int game = GetParam();
+    makeSample(game);
+    start(game);
+    EditorWindow* w = open("MonsterEditorButton");
+    ASSERT_NE(w, nullptr);
+    QTemporaryDir read;
+    ASSERT_TRUE(read.isValid());
+    for (const auto& entry : fs::directory_iterator(game_.path()))
+        fs::copy_file(entry.path(), fs::path(read.path().toStdString()) / entry.path().filename());
+    const auto before = files();
+
+    const int hits = column("Hit Points");
+    const int attack = column("Attack Score");
+    const int level = column("First Level");
+    ASSERT_GT(hits, 0);
+    ASSERT_GT(attack, 0);
+    ASSERT_GT(level, 0);
+    RecordTableModel* model = page_->model();
+    ASSERT_FALSE(model->isEditable(level));
+    // Records 2 to 4; the pages show record 6.
+    auto* list = w->findChild<RecordListBox*>();
+    ASSERT_NE(list, nullptr);
+    pick(list, 6);
+    std::vector<QModelIndex> cells;
+    for (int row = 1; row <= 3; ++row)
+        for (const int c : {hits, attack, level}) cells.push_back(model->index(row, c));
+    auto value = [&](int row, int c) { return model->index(row, c).data().toDouble(); };
+    auto bound = [](int c, int hitsColumn, double v) {
+        const double low = c == hitsColumn ? 1 : -10;
+        return std::clamp(std::round(v), low, 5000.0);
+    };
+
+    const FormulaCase cases[] = {
+        {"x*1.5", [](double x, double, int) { return x * 1.5; }},
+        {"x+10", [](double x, double, int) { return x + 10; }},
+        {"100", [](double, double, int) { return 100; }},
+        {"9999", [](double, double, int) { return 9999; }},  // past the bound
+        {"-50", [](double, double, int) { return -50; }},    // below both minimums
+        {"min(x*2, 300) + rint(0.4)", [](double x, double, int) { return std::min(x * 2, 300.0); }},
+        {"FirstLevel >= 5 ? x*2 : x - 1", [](double x, double l, int) { return l >= 5 ? x * 2 : x - 1; }},
+        {"index * 10", [](double, double, int i) { return i * 10; }},
+        {"x *", nullptr, 4},
+        {"x + Hitpoints", nullptr, 5},
+    };
+    for (const FormulaCase& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const CellPlan plan = planCells(*page_, cells, QString::fromLatin1(c.formula));
+        if (!c.expected) {
+            EXPECT_TRUE(plan.changes.empty());
+            EXPECT_TRUE(plan.error.contains(QStringLiteral("at character %1").arg(c.errorAt))) << plan.error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(plan.error.isEmpty()) << plan.error.toStdString();
+        EXPECT_EQ(plan.readOnly, 3) << "the first levels are left and counted";
+        int changes = 0, clamped = 0, stay = 0;
+        for (int row = 1; row <= 3; ++row)
+            for (const int col : {hits, attack}) {
+                const double x = value(row, col);
+                const double exact = c.expected(x, value(row, level), row + 1);
+                const double want = bound(col, hits, exact);
+                if (want == x) {
+                    ++stay;
+                    continue;
+                }
+                ++changes;
+                clamped += want != std::round(exact) ? 1 : 0;
+                const auto it = std::find_if(plan.changes.begin(), plan.changes.end(), [&](const CellPlan::Cell& p) {
+                    return p.row == row && p.column == col;
+                });
+                ASSERT_NE(it, plan.changes.end()) << "row " << row << " column " << col;
+                EXPECT_EQ(it->next.toDouble(), want) << "row " << row << " column " << col;
+                EXPECT_EQ(it->now.toDouble(), x);
+            }
+        EXPECT_EQ(int(plan.changes.size()), changes);
+        EXPECT_EQ(plan.clamped, clamped);
+        EXPECT_EQ(plan.stay, stay);
+    }
+
+    // The dialog: a formula that does not read keeps Apply disabled; Apply
+    // stores the preview as one step.
+    EditCellsDialog dialog(page_, cells, w);
+    auto* formula = dialog.findChild<QLineEdit*>(QStringLiteral("CellFormula"));
+    auto* apply = dialog.findChild<QPushButton*>(QStringLiteral("ApplyFormulaButton"));
+    ASSERT_NE(formula, nullptr);
+    ASSERT_NE(apply, nullptr);
+    formula->setText(QStringLiteral("x + Hitpoints"));
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("FormulaSummary"))->text().contains(QStringLiteral("Hitpoints")));
+    formula->setText(QStringLiteral("9999"));
+    ASSERT_TRUE(apply->isEnabled());
+    const int changing = int(dialog.plan().changes.size());
+    ASSERT_GT(changing, 0);
+    const int steps = w->undoStack()->count();
+    apply->click();
+    QApplication::processEvents();
+    EXPECT_EQ(w->undoStack()->count(), steps + 1);
+    EXPECT_EQ(w->undoStack()->undoText(), QStringLiteral("Edit %1 cells").arg(changing));
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(model->index(row, hits).data().toString(), QStringLiteral("5000"));
+        EXPECT_EQ(model->index(row, attack).data().toString(), QStringLiteral("5000"));
+    }
+
+    save(w);
+    const SetComparison compared =
+        compareSets(fs::path(read.path().toStdString()), game_.path(), GameVersion{game, 1}, "monsters");
+    std::set<std::size_t> changed;
+    for (const FileComparison& file : compared.files) {
+        EXPECT_EQ(file.uncoveredBytes, 0u);
+        for (const RecordDifference& d : file.changes) {
+            changed.insert(d.record);
+            EXPECT_TRUE(d.field == "HitPoints" || d.field == "AttackScore") << d.field;
+        }
+    }
+    EXPECT_FALSE(changed.empty());
+    for (const std::size_t record : changed) EXPECT_TRUE(record >= 2 && record <= 4) << "record " << record;
+
+    w->undoStack()->undo();
+    QApplication::processEvents();
+    save(w);
+    EXPECT_EQ(files(), before);
+}
+
+// "Open in Window": the same view (model, filter, sort, selection) in a
+// top-level window with its own "Edit Cells…", back on the page when that
+// window closes, and gone with the editor window.
+TEST_P(RecordTableTest, TheTableOpensInItsOwnWindowAndComesBack) {
+    const int game = GetParam();
+    makeSample(game);
+    start(game);
+    EditorWindow* w = open("MonsterEditorButton");
+    ASSERT_NE(w, nullptr);
+    const int rows = page_->proxy()->rowCount();
+    const QString name = cell(0, 0).left(2);
+    page_->setFilterText(name);
+    const int shown = page_->proxy()->rowCount();
+    ASSERT_LT(shown, rows);
+    page_->view()->sortByColumn(column("Hit Points"), Qt::DescendingOrder);
+    const QModelIndex picked = page_->proxy()->index(0, column("Hit Points"));
+    page_->view()->setCurrentIndex(picked);
+
+    auto* detach = page_->findChild<QPushButton*>(QStringLiteral("DetachTableButton"));
+    ASSERT_NE(detach, nullptr);
+    detach->click();
+    QApplication::processEvents();
+    QPointer<TableWindow> window = page_->tableWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(page_->view()->window(), window.data());
+    EXPECT_NE(window->findChild<QPushButton*>(QStringLiteral("EditCellsButton")), nullptr);
+    auto* elsewhere = page_->findChild<QLabel*>(QStringLiteral("TableShownElsewhere"));
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_EQ(elsewhere->text(), QStringLiteral("Shown in its own window"));
+    EXPECT_TRUE(elsewhere->isVisible());
+    EXPECT_EQ(page_->view()->model(), page_->proxy());
+    EXPECT_EQ(page_->proxy()->rowCount(), shown);
+    EXPECT_EQ(page_->view()->currentIndex(), picked);
+    EXPECT_EQ(page_->view()->horizontalHeader()->sortIndicatorSection(), column("Hit Points"));
+
+    // Ctrl+A selects every row the filter shows, every cell of them.
+    activate(page_->view());
+    QTest::keyClick(page_->view(), Qt::Key_A, Qt::ControlModifier);
+    const std::vector<QModelIndex> cells = page_->selectedCells();
+    EXPECT_EQ(int(cells.size()), shown * (page_->model()->columnCount() - 1));
+
+    window->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(elsewhere->isVisible());
+    EXPECT_EQ(page_->view()->window(), page_->window());
+    EXPECT_TRUE(page_->view()->isVisible());
+
+    detach->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(window && window->isVisible());
+    const QStringList closing = click(w->CloseButton);
+    EXPECT_TRUE(closing.isEmpty()) << closing.join(QLatin1Char('|')).toStdString();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!window || !window->isVisible()) << "the table's window stays after its editor closed";
 }
 
 }  // namespace

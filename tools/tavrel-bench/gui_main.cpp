@@ -17,7 +17,9 @@
 // the time of an undo and a redo of one field and of "Un-delete all
 // characters" over every slot, with the size that step keeps. Then the "Table"
 // page of the character, monster, item and spell editors: its first showing, a
-// sort by a number both ways, a page of scrolling and a filter.
+// sort by a number both ways, a page of scrolling and a filter; and a formula
+// ("Edit Cells…") over every row and five numeric columns: its preview, its
+// one step and the undo of that step.
 //
 // Then a change as the window's listeners hear it: a one-field edit with the
 // Table built and an undo with the Bytes page shown, in the monster and
@@ -39,6 +41,7 @@
 #include "editors/characters/character_editor.h"
 #include "editors/monsters/monster_editor.h"
 #include "editors/record_list_box.h"
+#include "editors/edit_cells_dialog.h"
 #include "editors/record_table.h"
 #include "fields/qt/numeric_field.h"
 
@@ -215,6 +218,38 @@ int tableFigures(app::MainForm& frame, const QString& button) {
                 button.toStdString().c_str(), page->model()->rowCount(), page->model()->columnCount(), shown,
                 page->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString().c_str(),
                 sorted, reversed, scrolled, filtered);
+
+    // A formula over every row and the first five editable numeric columns
+    // ("Edit Cells…"): its preview, its one step and that step's undo.
+    page->setFilterText({});
+    QApplication::processEvents();
+    std::vector<QModelIndex> cells;
+    int numeric = 0;
+    for (int c = 1; c < page->model()->columnCount() && numeric < 5; ++c) {
+        if (!page->model()->isEditable(c) || !page->model()->rule(c)) continue;
+        ++numeric;
+        for (int row = 0; row < page->model()->rowCount(); ++row) cells.push_back(page->model()->index(row, c));
+    }
+    std::sort(cells.begin(), cells.end(), [](const QModelIndex& a, const QModelIndex& b) {
+        return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
+    });
+    const QString formula = QStringLiteral("rint(x*1.1) + 1");
+    t0 = Clock::now();
+    const editors::CellPlan plan = editors::planCells(*page, cells, formula);
+    const double previewed = msSince(t0);
+    t0 = Clock::now();
+    const bool applied = editors::applyPlan(*page, plan);
+    QApplication::processEvents();
+    const double applyMs = msSince(t0);
+    QUndoStack* stack = page->document()->undoStack();
+    t0 = Clock::now();
+    stack->undo();
+    QApplication::processEvents();
+    const double undone = msSince(t0);
+    std::printf("%-24s formula \"%s\" over %zu cells (%d rows x %d columns): preview %7.2f ms (%zu change), "
+                "apply %7.2f ms%s, undo %7.2f ms\n",
+                button.toStdString().c_str(), formula.toStdString().c_str(), cells.size(), page->model()->rowCount(),
+                numeric, previewed, plan.changes.size(), applyMs, applied ? "" : " (nothing stored)", undone);
     return 0;
 }
 
