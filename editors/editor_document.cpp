@@ -182,6 +182,7 @@ fields::Target EditorDocument::noted(fields::Target target) {
     auto original = std::make_shared<const fields::Target>(std::move(target));
     fields::Target t;
     t.width = original->width;
+    t.address = original->address;
     t.get = [original]() -> std::optional<fields::FieldValue> {
         return original->get ? original->get() : std::nullopt;
     };

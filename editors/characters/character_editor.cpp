@@ -1,4 +1,6 @@
 #include "editors/characters/character_editor.h"
+#include "editors/compare/compare_view.h"
+#include "editors/compare/reference_set.h"
 #include "editors/characters/character_parts.h"
 
 #include "app/auto_complete_combo.h"
@@ -50,6 +52,16 @@ CharacterEditor::CharacterEditor()
     RecordTable = addTablePage(
         this, CharacterTabs, [] { return int(table().records.size()); },
         [] { return watches(watchRecords(table().records)); });
+    CompareView::Setup compare;
+    compare.table = std::make_shared<ComparedRecords<CharacterRecord>>(
+        kCharacterFile, [] { return &table().records; },
+        referenceRecords(&ReferenceTables::characters, &CharacterFile::records),
+        [](FieldPlaces& io, CharacterRecord& r) { tavrel::layout(io, r); });
+    compare.list = ListofCharacters;
+    compare.shown = [this] { return SelectedCharacter; };
+    compare.tabs = CharacterTabs;
+    compare.tablePage = RecordTable;
+    new CompareView(this, std::move(compare));
     // Levels are changed only by users who allowed it in the options.
     for (QLineEdit* box : LevelText) box->setReadOnly(!app::variables().LevelEdit);
     SetCharacterFieldsEnabled(false);

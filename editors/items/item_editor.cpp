@@ -1,5 +1,7 @@
 #include "editors/items/item_editor.h"
 
+#include "editors/compare/compare_view.h"
+#include "editors/compare/reference_set.h"
 #include "editors/value_names.h"
 #include "app/auto_complete_combo.h"
 #include "app/variables.h"
@@ -126,6 +128,15 @@ ItemEditor::ItemEditor() : EditorWindow(QStringLiteral("ItemEditor"), QStringLit
     RecordTable = addTablePage(
         this, ItemTabs, [] { return int(table().ItemCount()); },
         [] { return watches(watchRecords(table().records)); });
+    CompareView::Setup compare;
+    compare.table = std::make_shared<ComparedRecords<ItemRecord>>(
+        kItemFile, [] { return &table().records; }, referenceRecords(&ReferenceTables::items, &ItemTable::records),
+        [](FieldPlaces& io, ItemRecord& r) { layoutItem(io, r, gameVersion()); });
+    compare.list = ListofItems;
+    compare.shown = [this] { return SelectedItem; };
+    compare.tabs = ItemTabs;
+    compare.tablePage = RecordTable;
+    new CompareView(this, std::move(compare));
 
     EditorDocument::View view;
     view.place = [this] { return EditPlace{SelectedItem, 0}; };

@@ -1,5 +1,7 @@
 #include "editors/monsters/monster_editor.h"
 
+#include "editors/compare/compare_view.h"
+#include "editors/compare/reference_set.h"
 #include "editors/form_rows.h"
 #include "editors/value_names.h"
 #include "app/variables.h"
@@ -129,6 +131,16 @@ MonsterEditor::MonsterEditor() : EditorWindow(QStringLiteral("MonsterEditor"), Q
     RecordTable = addTablePage(
         this, MonsterTab, [] { return int(table().MonsterCount()); },
         [] { return watches(watchRecords(table().records)); });
+    CompareView::Setup compare;
+    compare.table = std::make_shared<ComparedRecords<MonsterRecord>>(
+        kMonsterFile, [] { return &table().records; },
+        referenceRecords(&ReferenceTables::monsters, &MonsterTable::records),
+        [](FieldPlaces& io, MonsterRecord& r) { layoutMonster(io, r, gameVersion()); });
+    compare.list = ListofMonsters;
+    compare.shown = [this] { return SelectedMonster; };
+    compare.tabs = MonsterTab;
+    compare.tablePage = RecordTable;
+    new CompareView(this, std::move(compare));
 
     // Tavrel I: no descriptions, and the specials are on/off flags.
     const bool gameI = isGameI();

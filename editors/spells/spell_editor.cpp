@@ -1,5 +1,7 @@
 #include "editors/spells/spell_editor.h"
 
+#include "editors/compare/compare_view.h"
+#include "editors/compare/reference_set.h"
 #include "editors/value_names.h"
 #include "app/variables.h"
 #include "editors/choice_list.h"
@@ -76,6 +78,18 @@ SpellEditor::SpellEditor() : EditorWindow(QStringLiteral("SpellEditor"), QString
     RecordTable = addTablePage(
         this, SpellTab, [] { return int(table().records.size()); },
         [] { return watches(watchRecords(table().records)); });
+    CompareView::Setup compare;
+    compare.table = std::make_shared<ComparedRecords<SpellRecord>>(
+        kSpellFile, [] { return &table().records; }, referenceRecords(&ReferenceTables::spells, &SpellTable::records),
+        [](FieldPlaces& io, SpellRecord& r) {
+            if (isGameI()) layoutSpellGameI(io, r);
+            else layoutSpellGameII(io, r);
+        });
+    compare.list = SpellList;
+    compare.shown = [this] { return SelectedSpell; };
+    compare.tabs = SpellTab;
+    compare.tablePage = RecordTable;
+    new CompareView(this, std::move(compare));
     if (isGameI()) {
         // Tavrel I has no spell descriptions.
         const int page = SpellTab->indexOf(DescriptionText->parentWidget());
