@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+class QAbstractButton;
 class QUndoStack;
 
 namespace tavrel::app {
@@ -36,6 +37,10 @@ public:
     // The steps of the window's edits, which the main frame's Edit menu undoes
     // and redoes while the window is active; none by default.
     virtual QUndoStack* undoStack() const { return nullptr; }
+
+    // The button that saves the window's edits, which the main frame's
+    // File > Save presses while the window is active; none by default.
+    virtual QAbstractButton* saveButton() const { return nullptr; }
 
 signals:
     // The window is closing (it is deleted right after).

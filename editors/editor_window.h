@@ -143,6 +143,7 @@ public:
     // The window's editing model: every change of its table is a step on its stack.
     EditorDocument* document() const { return document_; }
     QUndoStack* undoStack() const override;
+    QAbstractButton* saveButton() const override;
 
     // The main frame's window area, where the progress window and messages go.
     static QMdiArea* frameArea();
