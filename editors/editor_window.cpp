@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -129,6 +130,13 @@ QBoxLayout* layoutHolding(QLayout* layout, QWidget* w) {
     return nullptr;
 }
 }  // namespace
+
+void EditorWindow::keepTabsInSight() {
+    for (QTabWidget* tabs : findChildren<QTabWidget*>()) {
+        tabs->setUsesScrollButtons(false);
+        tabs->setElideMode(Qt::ElideNone);
+    }
+}
 
 void EditorWindow::placeCompareLabel() {
     if (!CompareLabel || !ModifiedMarker || !widget()) return;

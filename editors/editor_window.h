@@ -108,6 +108,7 @@ public:
             return nullptr;
         }
         window->placeCompareLabel();
+        window->keepTabsInSight();
         window->keepControlsInReach();
         return window;
     }
@@ -124,6 +125,9 @@ public:
     // Puts CompareLabel just before the "Unsaved changes" marker, in the row the
     // window put the marker in.
     void placeCompareLabel();
+    // Every tab of the window's pages in sight at the window's size, with its
+    // whole caption: the pages are as wide as their tabs, never scrolled by arrows.
+    void keepTabsInSight();
 
     // Runs a read of the window's files: clears the warnings, reads, and shows
     // the warnings of a damaged file in one message box. False when a file could

@@ -1,6 +1,7 @@
 #include "editors/compare/compare_menu.h"
 
 #include "app/app_settings.h"
+#include "app/frame_menus.h"
 #include "app/messages.h"
 #include "app/variables.h"
 #include "editors/compare/compare_view.h"
@@ -45,14 +46,6 @@ bool refusedOrTaken(QWidget* parent, const std::optional<QString>& refused) {
     return false;
 }
 
-EditorWindow* activeEditor() {
-    QMdiArea* area = EditorWindow::frameArea();
-    if (!area) return nullptr;
-    QMdiSubWindow* w = area->activeSubWindow();
-    if (!w) w = area->currentSubWindow();
-    return qobject_cast<EditorWindow*>(w);
-}
-
 }  // namespace
 
 bool compareWithDirectory(QWidget* parent, const fs::path& dir) {
@@ -65,8 +58,7 @@ bool compareWithBackups(QWidget* parent, const QDateTime& time) {
     return refusedOrTaken(parent, ReferenceSet::instance().loadBackups(installDirectory(), time, versionInUse()));
 }
 
-bool goToDifference(int step) {
-    EditorWindow* window = activeEditor();
+bool goToDifference(EditorWindow* window, int step) {
     if (!window) return false;
     const std::vector<CompareView*> views = CompareView::of(window);
     // The list in sight (the customiser shows one list per page).
@@ -120,13 +112,10 @@ QDateTime BackupChooser::chosen() const {
     return item ? item->data(Qt::UserRole).toDateTime() : QDateTime();
 }
 
-void addCompareMenus(QMainWindow* frame, QMenu* edit, QMenu* before) {
+void addCompareMenus(app::FrameMenus& menus) {
     // No access key on the title: the windows' own Alt+letter keys stay theirs.
-    auto* menu = new QMenu(QStringLiteral("Compare"), frame);
-    menu->setObjectName(QStringLiteral("CompareMenu"));
-    if (before) frame->menuBar()->insertMenu(before->menuAction(), menu);
-    else frame->menuBar()->addMenu(menu);
-
+    QMenu* menu = menus.addMenuBeforeHelp(QStringLiteral("Compare"), QStringLiteral("CompareMenu"));
+    QWidget* frame = menus.menuBar()->window();
     QAction* directory = menu->addAction(QStringLiteral("Compare With Directory…"));
     directory->setObjectName(QStringLiteral("CompareDirectoryAction"));
     QAction* backup = menu->addAction(QStringLiteral("Compare With Backup…"));
@@ -151,17 +140,30 @@ void addCompareMenus(QMainWindow* frame, QMenu* edit, QMenu* before) {
         app::AppSettings::write({{kCompareDirectoryKey, QString()}});
     });
 
-    if (edit) {
-        edit->addSeparator();
-        QAction* next = edit->addAction(QStringLiteral("Next Difference"));
-        next->setObjectName(QStringLiteral("NextDifferenceAction"));
-        next->setShortcut(QKeySequence(Qt::Key_F8));
-        QAction* previous = edit->addAction(QStringLiteral("Previous Difference"));
-        previous->setObjectName(QStringLiteral("PreviousDifferenceAction"));
-        previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
-        QObject::connect(next, &QAction::triggered, frame, [] { goToDifference(1); });
-        QObject::connect(previous, &QAction::triggered, frame, [] { goToDifference(-1); });
-    }
+    auto* next = new QAction(QStringLiteral("Next Difference"), &menus);
+    next->setObjectName(QStringLiteral("NextDifferenceAction"));
+    next->setShortcut(QKeySequence(Qt::Key_F8));
+    auto* previous = new QAction(QStringLiteral("Previous Difference"), &menus);
+    previous->setObjectName(QStringLiteral("PreviousDifferenceAction"));
+    previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    menus.addItem(menus.editMenu(), next);
+    menus.addItem(menus.editMenu(), previous);
+    QObject::connect(next, &QAction::triggered, frame,
+                     [&menus] { goToDifference(qobject_cast<EditorWindow*>(menus.activeWindow()), 1); });
+    QObject::connect(previous, &QAction::triggered, frame,
+                     [&menus] { goToDifference(qobject_cast<EditorWindow*>(menus.activeWindow()), -1); });
+    // They work while an editor window that compares is active.
+    auto follow = [next, previous, &menus] {
+        const auto* window = qobject_cast<EditorWindow*>(menus.activeWindow());
+        bool can = false;
+        if (window)
+            for (CompareView* v : CompareView::of(window)) can = can || v->comparing();
+        next->setEnabled(can);
+        previous->setEnabled(can);
+    };
+    QObject::connect(&menus, &app::FrameMenus::activeWindowChanged, next, follow);
+    QObject::connect(&ReferenceSet::instance(), &ReferenceSet::changed, next, follow);
+    follow();
 
     // The directory compared with at the last start is compared with again,
     // once the start-up has chosen the version in use; a set that no longer

@@ -14,19 +14,23 @@ class QMainWindow;
 class QMenu;
 class QWidget;
 
+namespace tavrel::app {
+class FrameMenus;
+}
+
 namespace tavrel::editors {
 
-// Adds the Compare menu before `before` (the Help menu; nullptr: at the end)
-// and the two Edit items to `edit`.
-void addCompareMenus(QMainWindow* frame, QMenu* edit, QMenu* before);
+// Adds the Compare menu before Help and the two items of the Edit menu.
+void addCompareMenus(app::FrameMenus& menus);
 
 // Compares with the set in `dir`, as Compare With Directory does once the
 // directory is chosen: a refused set is said in a message box over `parent`.
 bool compareWithDirectory(QWidget* parent, const std::filesystem::path& dir);
 // The same for the kept backups of one time.
 bool compareWithBackups(QWidget* parent, const QDateTime& time);
-// Next (1) or previous (-1) difference in the active editor window.
-bool goToDifference(int step);
+class EditorWindow;
+// Next (1) or previous (-1) difference in an editor window.
+bool goToDifference(EditorWindow* window, int step);
 
 // The setting that keeps the directory compared with for the next start.
 inline const QString kCompareDirectoryKey = QStringLiteral("Compare Directory");

@@ -60,7 +60,12 @@ CompareView::CompareView(EditorWindow* window, Setup setup) : QObject(window), w
     connect(window, &EditorWindow::loaded, this, &CompareView::refreshAll);
     connect(window, &EditorWindow::saved, this, &CompareView::refreshChanged);
     connect(window->document()->undoStack(), &QUndoStack::indexChanged, this, &CompareView::refreshChanged);
-    if (setup_.list) connect(setup_.list, &RecordListBox::picked, this, &CompareView::refreshShown);
+    if (setup_.list)
+        connect(setup_.list, &RecordListBox::picked, this, [this] {
+            refreshShown();
+            // The record shown before leaves a list of the changed records when it is as the original.
+            if (changedOnly_ && changedOnly_->isChecked()) applyChangedOnly();
+        });
     if (setup_.tablePage) {
         RecordTableModel* model = setup_.tablePage->model();
         model->setMarks([this, model](int row, int column, int role) -> QVariant {
@@ -237,11 +242,17 @@ std::vector<CompareView::BoxMark> CompareView::boxMarks() const {
         m.original = originalText(*b, index, m.outsideBounds);
         out.push_back(std::move(m));
     }
+    if (setup_.ownBoxes)
+        for (const Setup::OwnBox& own : setup_.ownBoxes(index, diff))
+            out.push_back(BoxMark{own.control, own.heading, own.original, false, {own.field}});
     return out;
 }
 
 QString CompareView::headingOf(const FieldDifference& field) const {
     const int index = setup_.shown ? setup_.shown() : 0;
+    if (setup_.ownBoxes)
+        for (const Setup::OwnBox& own : setup_.ownBoxes(index, differencesOf(index)))
+            if (own.field == field.field) return own.heading;
     const char* record = static_cast<const char*>(table().record(index));
     if (!record) return {};
     for (const FieldBinding* b : recordBindings()) {
@@ -328,7 +339,8 @@ void CompareView::placeChangedOnly() {
 void CompareView::applyChangedOnly() {
     const bool only = changedOnly_ && changedOnly_->isChecked();
     std::function<bool(int)> rule;
-    if (only) rule = [this](int index) { return differs(index); };
+    // The record shown stays while it is shown, whatever an edit made of it.
+    if (only) rule = [this](int index) { return differs(index) || index == shown(); };
     if (setup_.list) setup_.list->setRecordRule(rule);
     if (setup_.tablePage) setup_.tablePage->proxy()->setRecordRule(rule);
 }

@@ -54,6 +54,16 @@ public:
         std::function<bool(int index, const std::vector<std::string>& fields)> take;
         // Whether a field that no box shows may be taken (read-only fields never are).
         bool takesFieldsWithoutBox = true;
+        // Boxes of the window's own that no binding ties to a field (the
+        // customiser's name and description): each differing one with its
+        // heading and the original as it shows it.
+        struct OwnBox {
+            QWidget* control;
+            QString heading;
+            QString original;
+            std::string field;
+        };
+        std::function<std::vector<OwnBox>(int index, const RecordDifferences&)> ownBoxes;
     };
 
     CompareView(EditorWindow* window, Setup setup);

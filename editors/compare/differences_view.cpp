@@ -2,6 +2,7 @@
 
 #include "editors/compare/compare_view.h"
 #include "editors/editor_window.h"
+#include "editors/record_list_box.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -60,6 +61,18 @@ DifferencesView* DifferencesView::attach(CompareView* compare, QTabWidget* tabs,
         return view;
     }
     auto* dialog = new DifferencesWindow(compare, window);
+    // A window of several lists (the customiser) has one button: it opens the
+    // differences of the list in sight.
+    if (auto* button = window->findChild<QPushButton*>(QStringLiteral("DifferencesButton"))) {
+        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, compare] {
+            if (!compare->list() || !compare->list()->isVisible()) return;
+            dialog->view()->refresh();
+            dialog->show();
+            dialog->raise();
+        });
+        dialog->view()->setProperty("differencesButton", QVariant::fromValue<QObject*>(button));
+        return dialog->view();
+    }
     if (buttonAfter) {
         auto* button = new QPushButton(withFreeAccessKey(window, QStringLiteral("Differences")), buttonAfter->parentWidget());
         button->setObjectName(QStringLiteral("DifferencesButton"));
@@ -79,7 +92,8 @@ DifferencesView* DifferencesView::attach(CompareView* compare, QTabWidget* tabs,
                 break;
             }
         }
-        QObject::connect(button, &QPushButton::clicked, dialog, [dialog] {
+        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, compare] {
+            if (compare->list() && !compare->list()->isVisible()) return;
             dialog->view()->refresh();
             dialog->show();
             dialog->raise();
