@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 
 namespace tavrel::editors {
 namespace {
@@ -180,12 +181,29 @@ private:
     BytesView* view_;
 };
 
+namespace {
+
+// The data files as the windows last read or saved them.
+std::map<std::filesystem::path, Bytes>& filesRead() {
+    static std::map<std::filesystem::path, Bytes> files;
+    return files;
+}
+
+}  // namespace
+
+void forgetFileBytes() { filesRead().clear(); }
+
 RecordBytes readRecordBytes(const std::filesystem::path& file, std::size_t position, LayoutMap map,
                             const std::function<Status(Bytes&)>& write) {
-    Bytes data;
     const QString name = QString::fromStdString(file.filename().string());
-    if (const Status s = readWholeFile(file, data); !s)
-        return RecordBytes::none(QStringLiteral("%1 cannot be read: %2").arg(name, QString::fromStdString(s.message)));
+    auto kept = filesRead().find(file);
+    if (kept == filesRead().end()) {
+        Bytes read;
+        if (const Status s = readWholeFile(file, read); !s)
+            return RecordBytes::none(QStringLiteral("%1 cannot be read: %2").arg(name, QString::fromStdString(s.message)));
+        kept = filesRead().emplace(file, std::move(read)).first;
+    }
+    const Bytes& data = kept->second;
     std::size_t span = map.recordSize;
     for (const MapField& f : map.fields) span = std::max(span, f.end());
     if (position < 1 || position > data.size())
@@ -259,8 +277,36 @@ BytesView::BytesView(QWidget* parent) : QWidget(parent) {
 
 void BytesView::setSource(Source source) { source_ = std::move(source); }
 
+void BytesView::follow(EditorDocument* document) {
+    document_ = document;
+    bytesFollow(document);
+    connect(document, &EditorDocument::changed, this, &BytesView::update);
+}
+
+void BytesView::update(const DocumentChange& change) {
+    const int record = windowRecord();
+    // Another record shown, or the one shown changed: what a save would write differs.
+    if (change.touches(record) || record != shownRecord_) refresh();
+}
+
 void BytesView::refresh() {
-    if (source_ && isVisible()) showRecord(source_());
+    if (!source_ || !isVisible()) return;
+    shownRecord_ = windowRecord();
+    showRecord(source_());
+}
+
+int BytesView::windowRecord() const {
+    if (!document_ || !document_->view().place) return 0;
+    return document_->view().place().record;
+}
+
+void bytesFollow(EditorDocument* document) {
+    // After a read or a save the files hold what the window has: they are read
+    // again when next needed. Connected before the views hear the notice.
+    QObject::connect(document, &EditorDocument::changed, document, [](const DocumentChange& change) {
+        if (change.cause == DocumentChange::Cause::Read || change.cause == DocumentChange::Cause::Save)
+            forgetFileBytes();
+    });
 }
 
 void BytesView::fitScrollWidth() {
@@ -436,12 +482,7 @@ BytesView* addBytesPage(EditorWindow* window, QTabWidget* tabs, BytesView::Sourc
     const QMargins m = layout->contentsMargins();
     const int frame = 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs) + 4;
     tabs->setMinimumWidth(std::max(tabs->minimumWidth(), view->minimumSizeHint().width() + m.left() + m.right() + frame));
-    // After a save or a re-load the file holds other bytes; connected after the
-    // window's own handlers, so this runs once they are done.
-    for (QPushButton* b : {window->SaveButton, window->RevertButton})
-        if (b) QObject::connect(b, &QPushButton::clicked, view, &BytesView::refresh);
-    // An edit, an undo or a redo changes what a save would write.
-    QObject::connect(window->undoStack(), &QUndoStack::indexChanged, view, &BytesView::refresh);
+    view->follow(window->document());
     return view;
 }
 
@@ -450,9 +491,7 @@ BytesButton::BytesButton(EditorWindow* window, BytesView::Source source, QWidget
     setObjectName(QStringLiteral("BytesButton"));
     setToolTip(QStringLiteral("The bytes of the record shown, as the file holds them"));
     connect(this, &QPushButton::clicked, this, &BytesButton::open);
-    for (QPushButton* b : {window->SaveButton, window->RevertButton})
-        if (b) connect(b, &QPushButton::clicked, this, &BytesButton::refresh);
-    connect(window->undoStack(), &QUndoStack::indexChanged, this, &BytesButton::refresh);
+    bytesFollow(window->document());
 }
 
 void BytesButton::open() {
@@ -465,6 +504,7 @@ void BytesButton::open() {
         auto* layout = new QVBoxLayout(dialog_);
         view_ = new BytesView(dialog_);
         view_->setSource(source_);
+        view_->follow(window_->document());
         layout->addWidget(view_);
         // Edits made in the window while this one stood aside show when it is
         // looked at again.

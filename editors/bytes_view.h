@@ -14,6 +14,7 @@
 // byte (or the arrow keys) picks its field, whose name and value show beside.
 #pragma once
 
+#include "editors/editor_document.h"
 #include "formats/bytes.h"
 #include "formats/files.h"
 #include "formats/layout_map.h"
@@ -65,6 +66,13 @@ RecordBytes readRecordBytes(const std::filesystem::path& file, tavrel::RecordKin
                             std::size_t position, int nameLength,
                             const std::function<tavrel::Status(tavrel::Bytes&)>& write);
 
+// The data files are read once after each read or save of the window (the
+// bytes as the file holds them); an edit recomputes the record's new bytes from
+// those. Drops what was read, so the next view reads the files again.
+void forgetFileBytes();
+// Drops what was read whenever `document` reads or saves.
+void bytesFollow(EditorDocument* document);
+
 class BytesGrid;
 
 class BytesView : public QWidget {
@@ -76,6 +84,10 @@ public:
 
     // What refresh() shows.
     void setSource(Source source);
+    // Shows the record again after each change of `document` that touches the
+    // record shown, or shows another (and after each read and save).
+    void follow(EditorDocument* document);
+    void update(const DocumentChange& change);
     // Shows the source's record again, when the view is on screen.
     void refresh();
     void showRecord(RecordBytes record);
@@ -102,9 +114,12 @@ protected:
 private:
     friend class BytesGrid;
     void fitScrollWidth();
+    int windowRecord() const;
     void placeInfo();
     QString fieldValue(const tavrel::MapField& f, const tavrel::Bytes& bytes) const;
     Source source_;
+    QPointer<EditorDocument> document_;
+    int shownRecord_ = -1;  // the window's record when last shown
     RecordBytes record_;
     std::vector<int> fieldOfByte_;  // index into record_.map.fields, -1 for none
     BytesGrid* grid_ = nullptr;

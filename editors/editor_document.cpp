@@ -1,6 +1,7 @@
 #include "editors/editor_document.h"
 
 #include "editors/choice_list.h"
+#include "editors/record_filter.h"
 #include "fields/qt/numeric_field.h"
 
 #include <QAbstractButton>
@@ -14,31 +15,97 @@
 #include <QTextEdit>
 #include <QUndoStack>
 
+#include <algorithm>
+
 namespace tavrel::editors {
 namespace {
 
-// A field stored through a numeric box's target.
+// A field stored through a numeric box's target. The target stores into the
+// record current when it runs: the patch makes the place of the store current
+// around each of its stores, so that it never writes the record shown instead
+// (a paste into the Table stores into rows other than the one shown).
 class FieldPatch final : public Patch {
 public:
-    FieldPatch(std::shared_ptr<const fields::Target> target, fields::FieldValue before, fields::FieldValue after)
-        : target_(std::move(target)), before_(before), after_(after) {}
+    FieldPatch(const EditorDocument* document, EditPlace place, const QWidget* control,
+               std::shared_ptr<const fields::Target> target, fields::FieldValue before, fields::FieldValue after)
+        : document_(document),
+          place_(place),
+          control_(control),
+          target_(std::move(target)),
+          before_(before),
+          after_(after) {
+        setRecord(place.record);
+    }
     void apply(bool after) override {
-        if (target_->set) target_->set(after ? after_ : before_);
+        if (!target_->set) return;
+        const EditorDocument::View& v = document_->view();
+        const EditPlace back = v.place ? v.place() : place_;
+        const bool away = v.select && !(back == place_);
+        if (away) v.select(place_);
+        target_->set(after ? after_ : before_);
+        if (away) v.select(back);
     }
     std::size_t size() const override { return sizeof(*this); }
     bool samePlace(const Patch& later) const override {
         const auto* p = dynamic_cast<const FieldPatch*>(&later);
-        return p && p->target_ == target_;
+        return p && p->target_ == target_ && p->place_ == place_;
     }
     void takeAfter(Patch& later) override { after_ = static_cast<FieldPatch&>(later).after_; }
     bool unchanged() const override { return before_ == after_; }
+    void note(DocumentChange& change) const override { change.add(place_.record, control_); }
 
 private:
+    const EditorDocument* document_;
+    EditPlace place_;
+    const QWidget* control_;
     std::shared_ptr<const fields::Target> target_;
     fields::FieldValue before_, after_;
 };
 
 }  // namespace
+
+// --- change notices --------------------------------------------------------------------------
+
+bool RecordChange::hasField(const QWidget* control) const {
+    return allFields || std::find(fields.begin(), fields.end(), control) != fields.end();
+}
+
+const RecordChange* DocumentChange::find(int record) const {
+    const auto it = std::lower_bound(records.begin(), records.end(), record,
+                                     [](const RecordChange& r, int n) { return r.record < n; });
+    return it != records.end() && it->record == record ? &*it : nullptr;
+}
+
+bool DocumentChange::touches(int record, const QWidget* control) const {
+    if (everything) return true;
+    const RecordChange* r = find(record);
+    return r && r->hasField(control);
+}
+
+void DocumentChange::add(int record, const QWidget* control) {
+    if (record < 1) {
+        everything = true;
+        return;
+    }
+    auto it = std::lower_bound(records.begin(), records.end(), record,
+                               [](const RecordChange& r, int n) { return r.record < n; });
+    if (it == records.end() || it->record != record) it = records.insert(it, RecordChange{record, false, {}});
+    if (it->allFields) return;
+    if (!control) {
+        it->allFields = true;
+        it->fields.clear();
+    } else if (std::find(it->fields.begin(), it->fields.end(), control) == it->fields.end()) {
+        it->fields.push_back(control);
+    }
+}
+
+void DocumentChange::merge(const DocumentChange& other) {
+    everything = everything || other.everything;
+    for (const RecordChange& r : other.records) {
+        if (r.allFields) add(r.record);
+        for (const QWidget* f : r.fields) add(r.record, f);
+    }
+}
 
 // --- the step ----------------------------------------------------------------------------
 
@@ -119,7 +186,15 @@ bool EditorDocument::edit(const QString& field, const QObject* control, const st
         const QString name = view_.name(view_.place());
         if (!name.isEmpty()) text += QStringLiteral(" of ") + name;
     }
-    return record(text, control, view_.current ? view_.current() : Watches{}, change);
+    return record(text, control, currentWatches(), change);
+}
+
+Watches EditorDocument::currentWatches() const {
+    Watches w = view_.current ? view_.current() : Watches{};
+    const int shown = view_.place ? view_.place().record : 0;
+    for (auto& one : w)
+        if (one->record() == 0) one->setRecord(shown);
+    return w;
 }
 
 bool EditorDocument::action(const QString& caption, const std::function<void()>& change) {
@@ -127,7 +202,7 @@ bool EditorDocument::action(const QString& caption, const std::function<void()>&
         change();
         return false;
     }
-    return record(plainCaption(caption), nullptr, view_.current ? view_.current() : Watches{}, change);
+    return record(plainCaption(caption), nullptr, currentWatches(), change);
 }
 
 bool EditorDocument::action(const QString& caption, Watches watched, const std::function<void()>& change) {
@@ -148,11 +223,11 @@ bool EditorDocument::record(const QString& text, const QObject* key, Watches wat
     std::vector<std::unique_ptr<Patch>> stored = std::move(pending_);
     pending_.clear();
 
-    bool changed = false;
-    for (const auto& w : watched) changed = changed || w->changed();
+    bool differs = false;
+    for (const auto& w : watched) differs = differs || w->changed();
     if (watched.empty())
-        for (const auto& p : stored) changed = changed || !p->unchanged();
-    if (!changed) return false;
+        for (const auto& p : stored) differs = differs || !p->unchanged();
+    if (!differs) return false;
 
     // The fields stored through the boxes' targets are the step when they
     // explain every change; otherwise the step keeps what changed as a whole.
@@ -166,19 +241,28 @@ bool EditorDocument::record(const QString& text, const QObject* key, Watches wat
     if (explained) {
         patches = std::move(stored);
     } else {
-        for (auto& w : watched)
-            if (w->changed()) patches.push_back(w->patch());
+        for (auto& w : watched) {
+            if (!w->changed()) continue;
+            std::unique_ptr<Patch> p = w->patch();
+            if (p->record() == 0) p->setRecord(w->record());
+            patches.push_back(std::move(p));
+        }
     }
+    DocumentChange notice;
+    notice.cause = DocumentChange::Cause::Edit;
+    notice.place = place;
+    for (const auto& p : patches) p->note(notice);
     const bool continues = key && mergeOpen_ && openKey_ == key && openPlace_ == place;
     stack_->push(new Step(this, text, place, key, continues, std::move(patches)));
     mergeOpen_ = key != nullptr;
     openKey_ = key;
     openGuard_ = const_cast<QObject*>(key);
     openPlace_ = place;
+    notify(notice);
     return true;
 }
 
-fields::Target EditorDocument::noted(fields::Target target) {
+fields::Target EditorDocument::noted(fields::Target target, const QWidget* control) {
     auto original = std::make_shared<const fields::Target>(std::move(target));
     fields::Target t;
     t.width = original->width;
@@ -187,11 +271,13 @@ fields::Target EditorDocument::noted(fields::Target target) {
         return original->get ? original->get() : std::nullopt;
     };
     QPointer<EditorDocument> self(this);
-    t.set = [original, self](const fields::FieldValue& value) {
+    t.set = [original, self, control](const fields::FieldValue& value) {
         const std::optional<fields::FieldValue> before = original->get ? original->get() : std::nullopt;
         if (!original->set || !original->set(value)) return false;
-        if (self && self->recording_ && before)
-            self->pending_.push_back(std::make_unique<FieldPatch>(original, *before, value));
+        if (self && self->recording_ && before) {
+            const EditPlace place = self->view_.place ? self->view_.place() : EditPlace{};
+            self->pending_.push_back(std::make_unique<FieldPatch>(self.data(), place, control, original, *before, value));
+        }
         return true;
     };
     return t;
@@ -200,19 +286,27 @@ fields::Target EditorDocument::noted(fields::Target target) {
 void EditorDocument::apply(Step& step, bool after) {
     applying_ = true;
     mergeOpen_ = false;
-    if (view_.select) view_.select(step.place_);
+    // A step made while no record was shown (an action on the whole table)
+    // leaves the record shown now current, and shows it again.
+    const EditPlace place = step.place_.record >= 1 || !view_.place ? step.place_ : view_.place();
+    if (view_.select) view_.select(place);
     if (after) {
         for (auto& p : step.patches_) p->apply(true);
     } else {
         for (auto p = step.patches_.rbegin(); p != step.patches_.rend(); ++p) (*p)->apply(false);
     }
-    if (view_.show) view_.show(step.place_);
+    if (view_.show) view_.show(place);
     applying_ = false;
+    DocumentChange notice;
+    notice.cause = after ? DocumentChange::Cause::Redo : DocumentChange::Cause::Undo;
+    notice.place = step.place_;
+    for (const auto& p : step.patches_) p->note(notice);
+    notify(notice);
 }
 
 fields::NumericField* EditorDocument::bindNumeric(QLineEdit* box, fields::NumericFieldRule rule, const QString& field,
                                                  FieldScope scope) {
-    rule.wrapTargets([this](fields::Target t) { return noted(std::move(t)); });
+    rule.wrapTargets([this, box](fields::Target t) { return noted(std::move(t), box); });
     QPointer<EditorDocument> self(this);
     QPointer<QLineEdit> guard(box);
     rule.commitScope([self, guard, field](const std::function<void()>& commit) {
@@ -292,6 +386,8 @@ void EditorDocument::trackBox(QWidget* box, std::function<bool()> uncommitted, s
 
 void EditorDocument::takeUndoKeys(QWidget* root) {
     for (QWidget* w : root->findChildren<QWidget*>()) {
+        // A filter box keeps the keys for its own typing.
+        if (qobject_cast<RecordFilter*>(w)) continue;
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
             qobject_cast<QAbstractSpinBox*>(w))
             w->installEventFilter(this);
@@ -334,11 +430,48 @@ bool EditorDocument::eventFilter(QObject* watched, QEvent* event) {
 void EditorDocument::clear() {
     mergeOpen_ = false;
     stack_->clear();
+    DocumentChange notice;
+    notice.cause = DocumentChange::Cause::Read;
+    notice.everything = true;
+    notify(notice);
 }
 
 void EditorDocument::setClean() {
     mergeOpen_ = false;
     stack_->setClean();
+    DocumentChange notice;
+    notice.cause = DocumentChange::Cause::Save;
+    notice.everything = true;
+    notify(notice);
+}
+
+void EditorDocument::notify(const DocumentChange& change) {
+    if (held_ > 0) {
+        heldNotices_.push_back(change);
+        return;
+    }
+    emit changed(change);
+}
+
+void EditorDocument::releaseNotices() {
+    if (held_ > 0) --held_;
+    if (held_ > 0) return;
+    std::vector<DocumentChange> notices = std::move(heldNotices_);
+    heldNotices_.clear();
+    for (const DocumentChange& c : notices) emit changed(c);
+}
+
+DocumentChange EditorDocument::changedSinceClean() const {
+    DocumentChange out;
+    const int clean = stack_->cleanIndex(), now = stack_->index();
+    if (clean < 0) {
+        out.everything = true;
+        return out;
+    }
+    for (int i = std::min(clean, now); i < std::max(clean, now); ++i)
+        if (const auto* s = dynamic_cast<const Step*>(stack_->command(i)))
+            for (const auto& p : s->patches_) p->note(out);
+    return out;
 }
 
 QString EditorDocument::plainCaption(QString caption) {

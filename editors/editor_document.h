@@ -16,6 +16,28 @@
 // after an undo or a redo the window shows the place of the step, with every
 // box refreshed. Changes the window makes while showing a record are made
 // outside edit() and are no step.
+//
+// Change notices. After every step pushed (or merged into the open one), every
+// undo and every redo, the document emits changed(DocumentChange): the records
+// that changed, by their number in the window's table (EditPlace::record: 1 is
+// the first record, row 0 of the Table), and for each, where the document knows
+// it, the bound controls (FieldBinding::control) whose values changed. A field
+// stored through a numeric box names its box; a change seen by a watch of the
+// record shown (View::current) names the record with any of its fields; a
+// watch of every record (watchRecords) names each record that differs; a
+// change of anything else (the number of records, a count) says `everything`.
+// After the window reads its files (opening, Re-load, Re-load after a file
+// changed on disk) the notice has cause Read and says `everything`; after a
+// save, cause Save and `everything` (the records are as the files now hold them).
+// A listener keeps its own view of the table up to date from the notices alone:
+//
+//     connect(document, &EditorDocument::changed, this, [this](const DocumentChange& c) {
+//         if (c.everything) { rebuildAll(); return; }
+//         for (const RecordChange& r : c.records) updateRow(r.record - 1, r.allFields ? nullptr : &r.fields);
+//     });
+//
+// changedSinceClean() gathers the records the steps between the last read or
+// save and now changed (an "unsaved" mark, a recovery copy).
 #pragma once
 
 #include "fields/numeric_field_rule.h"
@@ -55,10 +77,40 @@ struct EditPlace {
     bool operator==(const EditPlace&) const = default;
 };
 
+// What changed, as a change notice says it (see the head of this file).
+struct RecordChange {
+    int record = 0;                      // as EditPlace::record: 1 is the first record
+    bool allFields = false;              // any value of the record may have changed
+    std::vector<const QWidget*> fields;  // else the bound controls whose values changed
+    bool hasField(const QWidget* control) const;
+};
+struct DocumentChange {
+    enum class Cause { Edit, Undo, Redo, Read, Save };
+    Cause cause = Cause::Edit;
+    EditPlace place;          // where the step happened (an edit, an undo, a redo)
+    bool everything = false;  // any record may have changed, and their number too
+    std::vector<RecordChange> records;  // ordered by record, each once
+
+    // The record's entry, or nullptr when it is not named (see `everything` too).
+    const RecordChange* find(int record) const;
+    // Whether the record (and the value of `control`) may have changed.
+    bool touches(int record) const { return everything || find(record); }
+    bool touches(int record, const QWidget* control) const;
+    // Adds a record (0 or less: everything), with one field or (nullptr) any.
+    void add(int record, const QWidget* control = nullptr);
+    // Adds everything `other` names.
+    void merge(const DocumentChange& other);
+};
+
 // One change a step undoes and redoes.
 class Patch {
 public:
     virtual ~Patch() = default;
+    // Says what the patch changes; by default the record it was given, or
+    // everything when it has none.
+    virtual void note(DocumentChange& change) const { change.add(record_); }
+    int record() const { return record_; }
+    void setRecord(int record) { record_ = record; }
     // Puts the value before (false) or after (true) in place.
     virtual void apply(bool after) = 0;
     // Bytes the patch keeps.
@@ -68,15 +120,24 @@ public:
     virtual void takeAfter(Patch& later) = 0;
     // Whether before and after are equal (a merge that went back to the start).
     virtual bool unchanged() const = 0;
+
+private:
+    int record_ = 0;  // the record changed (EditPlace::record); 0: not known
 };
 
 // A part of the table an edit may change, copied when the edit starts.
 class Watch {
 public:
     virtual ~Watch() = default;
+    // The record the watched value is (EditPlace::record); 0: not known.
+    int record() const { return record_; }
+    void setRecord(int record) { record_ = record; }
     virtual bool changed() const = 0;
     // What changed, with its values before and after.
     virtual std::unique_ptr<Patch> patch() = 0;
+
+private:
+    int record_ = 0;
 };
 using Watches = std::vector<std::unique_ptr<Watch>>;
 
@@ -120,7 +181,11 @@ public:
         std::size_t index;
         R before, after;
     };
-    RecordsPatch(std::vector<R>* live, std::vector<Change> changes) : live_(live), changes_(std::move(changes)) {}
+    RecordsPatch(std::vector<R>* live, std::vector<Change> changes, int first)
+        : live_(live), changes_(std::move(changes)), first_(first) {}
+    void note(DocumentChange& change) const override {
+        for (const Change& c : changes_) change.add(first_ + int(c.index));
+    }
     void apply(bool after) override {
         for (Change& c : changes_) (*live_)[c.index] = after ? c.after : c.before;
     }
@@ -134,12 +199,13 @@ public:
 private:
     std::vector<R>* live_;
     std::vector<Change> changes_;
+    int first_;
 };
 
 template <class R>
 class RecordsWatch final : public Watch {
 public:
-    explicit RecordsWatch(std::vector<R>& live) : live_(&live), before_(live) {}
+    RecordsWatch(std::vector<R>& live, int first) : live_(&live), before_(live), first_(first) {}
     bool changed() const override { return !(*live_ == before_); }
     std::unique_ptr<Patch> patch() override {
         if (live_->size() != before_.size())
@@ -147,25 +213,32 @@ public:
         std::vector<typename RecordsPatch<R>::Change> changes;
         for (std::size_t i = 0; i < before_.size(); ++i)
             if (!((*live_)[i] == before_[i])) changes.push_back({i, std::move(before_[i]), (*live_)[i]});
-        return std::make_unique<RecordsPatch<R>>(live_, std::move(changes));
+        return std::make_unique<RecordsPatch<R>>(live_, std::move(changes), first_);
     }
 
 private:
     std::vector<R>* live_;
     std::vector<R> before_;
+    int first_;
 };
 
 }  // namespace detail
 
-// One value of the table (a record, a count), compared as a whole.
+// One value of the table (a record, a count), compared as a whole. `record`:
+// the record it is (EditPlace::record), for the change notice; 0 for a value
+// that is no one record (a change of it is noticed as `everything`). A watch
+// of the record shown (View::current) is taken for that record.
 template <class T>
-std::unique_ptr<Watch> watchValue(T& value) {
-    return std::make_unique<detail::ValueWatch<T>>(value);
+std::unique_ptr<Watch> watchValue(T& value, int record = 0) {
+    auto w = std::make_unique<detail::ValueWatch<T>>(value);
+    w->setRecord(record);
+    return w;
 }
 // Every record of a table; a step keeps only the records that changed.
+// records[i] is record `first` + i of the window's table.
 template <class R>
-std::unique_ptr<Watch> watchRecords(std::vector<R>& records) {
-    return std::make_unique<detail::RecordsWatch<R>>(records);
+std::unique_ptr<Watch> watchRecords(std::vector<R>& records, int first = 1) {
+    return std::make_unique<detail::RecordsWatch<R>>(records, first);
 }
 // Several watches as one list.
 template <class... W>
@@ -322,6 +395,23 @@ public:
     // Every step's kept bytes (for measurements).
     std::size_t keptBytes() const;
 
+    // While held, the change notices wait, and go out in their order when the
+    // last hold is released: a view that makes another record current for a
+    // moment (the Table storing into a row) holds them, so no listener hears of
+    // a change while the record current is not the one shown.
+    void holdNotices() { ++held_; }
+    void releaseNotices();
+
+    // What the steps between the last read or save and now changed (`everything`
+    // when that state is no longer on the stack, or after a read that was
+    // followed by nothing: nothing). Cause Edit.
+    DocumentChange changedSinceClean() const;
+
+signals:
+    // A step, an undo, a redo, a read or a save changed these records (see the
+    // head of this file).
+    void changed(const tavrel::editors::DocumentChange& change);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -330,13 +420,19 @@ private:
     friend class Step;
 
     bool record(const QString& text, const QObject* key, Watches watched, const std::function<void()>& change);
-    fields::Target noted(fields::Target target);
+    fields::Target noted(fields::Target target, const QWidget* control);
+    // The watches of the place shown, each taken for its record.
+    Watches currentWatches() const;
     void apply(Step& step, bool after);
 
     QUndoStack* stack_;
     View view_;
+    void notify(const DocumentChange& change);
+
     bool recording_ = false;
     bool applying_ = false;
+    int held_ = 0;
+    std::vector<DocumentChange> heldNotices_;
     std::vector<std::unique_ptr<Patch>> pending_;  // the fields stored during the edit running
     bool mergeOpen_ = false;
     const QObject* openKey_ = nullptr;

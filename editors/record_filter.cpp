@@ -27,6 +27,21 @@ QString filterFolded(const QString& text) {
     return out.toCaseFolded();
 }
 
+namespace {
+
+// Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: the box's own undo and redo of its typing.
+enum class TextStep { None, Undo, Redo };
+TextStep textStep(const QKeyEvent* key) {
+    const QKeyCombination c = key->keyCombination();
+    if (c == QKeyCombination(Qt::ControlModifier, Qt::Key_Z)) return TextStep::Undo;
+    if (c == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z) ||
+        c == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
+        return TextStep::Redo;
+    return TextStep::None;
+}
+
+}  // namespace
+
 RecordFilter::RecordFilter(QWidget* parent) : QLineEdit(parent) {
     setPlaceholderText(QStringLiteral("Filter"));
     setAccessibleName(QStringLiteral("Filter"));
@@ -36,6 +51,11 @@ bool RecordFilter::event(QEvent* event) {
     // Escape belongs to the box while it has text to empty, before any shortcut.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // The undo keys take back the typing here, never a step of the window.
+        if (textStep(key) != TextStep::None) {
+            event->accept();
+            return true;
+        }
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !text().isEmpty()) {
             event->accept();
             return true;
@@ -45,6 +65,18 @@ bool RecordFilter::event(QEvent* event) {
 }
 
 void RecordFilter::keyPressEvent(QKeyEvent* event) {
+    switch (textStep(event)) {
+    case TextStep::Undo:
+        undo();
+        event->accept();
+        return;
+    case TextStep::Redo:
+        redo();
+        event->accept();
+        return;
+    case TextStep::None:
+        break;
+    }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !text().isEmpty()) {
         clear();
         event->accept();

@@ -15,7 +15,8 @@ namespace tavrel::editors {
 // A text as the filter compares it: letters without accents, in one case.
 QString filterFolded(const QString& text);
 
-// The one-line box over a record list: placeholder "Filter"; Escape empties it.
+// The one-line box over a record list: placeholder "Filter"; Escape empties it;
+// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y undo and redo its own typing.
 class RecordFilter : public QLineEdit {
     Q_OBJECT
 public:

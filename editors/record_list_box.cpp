@@ -233,4 +233,21 @@ void RecordListBox::pickIfMoved(int before) {
     if (now != before && now >= 0) emit picked(recordAt(now));
 }
 
+void RecordListBox::followNames(EditorDocument* document, std::function<QString(int)> text) {
+    connect(document, &EditorDocument::changed, this, [this, text = std::move(text)](const DocumentChange& change) {
+        using Cause = DocumentChange::Cause;
+        if (change.cause == Cause::Read || change.cause == Cause::Save) return;
+        const auto renew = [&](int row) {
+            const QString now = text(recordAt(row));
+            if (QListWidgetItem* entry = item(row); entry && entry->text() != now) entry->setText(now);
+        };
+        if (change.everything) {
+            for (int row = 0; row < count(); ++row) renew(row);
+        } else {
+            for (const RecordChange& r : change.records)
+                if (const int row = rowOf(r.record); row >= 0) renew(row);
+        }
+    });
+}
+
 }  // namespace tavrel::editors

@@ -15,6 +15,7 @@
 // it (an undo going back to it, through showRecord) empties the filter first.
 #pragma once
 
+#include "editors/editor_document.h"
 #include "editors/record_filter.h"
 #include "fields/qt/text_boxes.h"
 
@@ -57,6 +58,13 @@ public:
     // Makes the entry of record `index` current (picking nothing), emptying the
     // filter first when it hides that entry.
     void showRecord(int index);
+
+    // Keeps the entries' texts as `text` gives them (a record's entry text, by
+    // its index) from the document's change notices: a step, an undo or a redo
+    // renews the entries of the records it changed (every entry when it says
+    // everything); a read or a save renews none (the window fills the list as
+    // it reads).
+    void followNames(EditorDocument* document, std::function<QString(int)> text);
 
     // The filter box over this list, named `name`, made once; the window places it.
     RecordFilter* addFilterBox(const QString& name = QStringLiteral("RecordFilter"));

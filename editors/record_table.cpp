@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace tavrel::editors {
 namespace {
@@ -119,7 +120,13 @@ RecordTableModel::RecordTableModel(EditorDocument* document, std::function<int()
     choiceTexts_.resize(columns_.size() + 1);
     choiceTextsKnown_.assign(columns_.size() + 1, false);
     rows_ = std::max(0, records_());
-    connect(document_->undoStack(), &QUndoStack::indexChanged, this, &RecordTableModel::refresh);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const FieldBinding& b = columns_[i].binding;
+        columnOfControl_.insert(b.control.data(), int(i) + 1);
+        // A mirrored pair is one column: a store through either box is its cell.
+        if (b.numeric && b.numeric->mirror()) columnOfControl_.insert(b.numeric->mirror(), int(i) + 1);
+    }
+    connect(document_, &EditorDocument::changed, this, &RecordTableModel::update);
 }
 
 int RecordTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
@@ -290,18 +297,52 @@ void RecordTableModel::showPage(int editedRow) {
     // The page shows its own record again (an after-store step may have shown the
     // row's); with none shown it shows the record edited, as an undo would.
     const EditPlace place = v.place();
-    v.show(place.record >= 1 ? place : EditPlace{editedRow + 1, place.detail});
+    if (place.record >= 1) {
+        v.show(place);
+        return;
+    }
+    const EditPlace edited{editedRow + 1, place.detail};
+    if (v.select) v.select(edited);
+    v.show(edited);
 }
 
 bool RecordTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid()) return false;
-    // Each edit in the table is a step of its own.
+    // Each edit in the table is a step of its own. Its notice goes out once the
+    // record shown is current again.
     document_->endMerge();
+    document_->holdNotices();
     const bool stored = put(index.row(), index.column(), value);
+    document_->releaseNotices();
     document_->endMerge();
     showPage(index.row());
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     return stored;
+}
+
+void RecordTableModel::update(const DocumentChange& change) {
+    if (change.everything) {
+        refresh();
+        return;
+    }
+    std::fill(choiceTextsKnown_.begin(), choiceTextsKnown_.end(), false);
+    const int last = columnCount() - 1;
+    for (const RecordChange& r : change.records) {
+        const int row = r.record - 1;
+        if (row < 0 || row >= rows_) continue;
+        if (r.allFields) {
+            emit dataChanged(index(row, 0), index(row, last));
+            continue;
+        }
+        for (const QWidget* control : r.fields) {
+            const int column = columnOfControl_.value(control, -1);
+            // A box that is no column (a slot's) may still change what a column shows.
+            if (column < 0) {
+                emit dataChanged(index(row, 0), index(row, last));
+                break;
+            }
+            emit dataChanged(index(row, column), index(row, column));
+        }
+    }
 }
 
 void RecordTableModel::refresh() {
@@ -444,40 +485,77 @@ void RecordTableView::paste() {
     if (!page || !proxy) return;
     RecordTableModel* source = page->model();
 
-    // A spreadsheet's column: values on lines, or separated by tabs.
-    QStringList values;
+    // A spreadsheet's block: rows on lines, the cells of a row separated by tabs.
+    std::vector<QStringList> block;
     const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        values += line.split(QLatin1Char('\t'));
+        block.push_back(line.split(QLatin1Char('\t')));
     }
-    while (!values.isEmpty() && values.last().trimmed().isEmpty()) values.removeLast();
-    if (values.isEmpty()) return;
+    while (!block.empty() && block.back().join(QString()).trimmed().isEmpty()) block.pop_back();
+    if (block.empty()) return;
+    std::size_t widest = 0;
+    for (const QStringList& row : block) widest = std::max(widest, std::size_t(row.size()));
+    const auto value = [&block](std::size_t row, std::size_t column) -> const QString* {
+        if (row >= block.size() || column >= std::size_t(block[row].size())) return nullptr;
+        return &block[row][qsizetype(column)];
+    };
 
-    QModelIndexList cells = selectionModel()->selectedIndexes();
-    cells.erase(std::remove_if(cells.begin(), cells.end(), [](const QModelIndex& i) { return i.column() == 0; }),
-                cells.end());
-    std::sort(cells.begin(), cells.end(), [](const QModelIndex& a, const QModelIndex& b) {
-        return a.column() != b.column() ? a.column() < b.column() : a.row() < b.row();
-    });
-    // Pasted over one cell, the values go down its column.
-    if (cells.size() == 1 && values.size() > 1)
-        for (int row = cells.front().row() + 1; row < proxy->rowCount() && cells.size() < values.size(); ++row)
-            cells.append(proxy->index(row, cells.front().column()));
-    if (cells.isEmpty()) return;
+    // The selected cells by rows and columns as the table shows them.
+    const QHeaderView* header = horizontalHeader();
+    std::map<int, std::map<int, QModelIndex>> selected;  // row -> visual column -> cell
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        if (i.column() > 0) selected[i.row()][header->visualIndex(i.column())] = i;
+    if (selected.empty()) return;
+    std::vector<std::vector<QModelIndex>> rows;
+    std::size_t cellCount = 0;
+    for (const auto& [row, cells] : selected) {
+        rows.emplace_back();
+        for (const auto& [visual, cell] : cells) rows.back().push_back(cell);
+        cellCount += cells.size();
+    }
 
     std::vector<std::pair<QModelIndex, QString>> puts;
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        if (values.size() > 1 && i >= values.size()) break;
-        puts.emplace_back(proxy->mapToSource(cells[i]), values.size() == 1 ? values.front() : values[i]);
+    if (block.size() == 1 && widest == 1) {
+        // One value: into every cell selected.
+        for (const auto& row : rows)
+            for (const QModelIndex& cell : row) puts.emplace_back(cell, block[0][0]);
+    } else if (cellCount == 1) {
+        // Pasted over one cell, the block lands with its first value there.
+        const QModelIndex first = rows.front().front();
+        const int firstVisual = header->visualIndex(first.column());
+        for (std::size_t r = 0; r < block.size() && first.row() + int(r) < proxy->rowCount(); ++r) {
+            int visual = firstVisual;
+            for (const QString& text : block[r]) {
+                int column = header->logicalIndex(visual++);
+                while (column >= 0 && header->isSectionHidden(column)) column = header->logicalIndex(visual++);
+                if (column < 1) break;
+                puts.emplace_back(proxy->index(first.row() + int(r), column), text);
+            }
+        }
+    } else if ((block.size() == 1 || widest == 1) && (rows.size() == 1 || cellCount == rows.size())) {
+        // A row or a column of values over a row or a column of cells: in order.
+        std::vector<const QString*> values;
+        for (std::size_t r = 0; r < block.size(); ++r)
+            for (std::size_t c = 0; c < std::size_t(block[r].size()); ++c) values.push_back(value(r, c));
+        std::size_t next = 0;
+        for (const auto& row : rows)
+            for (const QModelIndex& cell : row)
+                if (next < values.size()) puts.emplace_back(cell, *values[next++]);
+    } else {
+        // A block over a block: the clipboard's rows go to the selection's rows.
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                if (const QString* text = value(r, c)) puts.emplace_back(rows[r][c], *text);
     }
+    if (puts.empty()) return;
+    for (auto& put : puts) put.first = proxy->mapToSource(put.first);
     EditorDocument* document = page->document();
     document->endMerge();
     document->action(QStringLiteral("Paste"), page->allRecords(), [&] {
         for (const auto& [cell, value] : puts) source->put(cell.row(), cell.column(), value);
     });
     source->showPage(puts.back().first.row());
-    source->refresh();
 }
 
 // --- the page --------------------------------------------------------------------------------------

@@ -65,8 +65,10 @@ public:
     // The value of a choice cell, if any.
     std::optional<int> choiceValue(int row, int column) const;
 
-    // Shows the table's values again (after a step, an undo, a read).
+    // Shows the table's values again (after a read, or when shown).
     void refresh();
+    // Shows again the cells a change notice names.
+    void update(const DocumentChange& change);
 
     // The bound control of a column (none for the names).
     const FieldBinding* binding(int column) const {
@@ -95,6 +97,7 @@ private:
     EditorDocument* document_;
     std::function<int()> records_;
     std::vector<Column> columns_;
+    QHash<const QWidget*, int> columnOfControl_;  // a bound control's column
     int rows_ = 0;
     mutable std::vector<QHash<int, QString>> choiceTexts_;  // per column: value -> entry text
     mutable std::vector<bool> choiceTextsKnown_;

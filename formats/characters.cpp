@@ -74,15 +74,21 @@ Status writeCharacters(Bytes& data, const CharacterFile& file, const Progress& p
     const std::size_t total = file.records.size();
     for (std::size_t n = 1; n <= total; ++n) {
         if (progress) progress(n - 1, total);
-        CharacterRecord r = file.records[n - 1];
-        // Keep the days beyond the last whole year unless the age was changed.
-        if (std::bit_cast<std::uint32_t>(r.AgeYears) != std::bit_cast<std::uint32_t>(ageYearsFromDays(r.AgeDays)))
-            r.AgeDays = r.AgeYears * 365.0f;
-        const std::size_t pos = kFirstCharacterPosition + kCharacterSlotSize * (n - 1);
-        if (!out.has(pos, kCharacterSlotSize) || !writeLayout(data, pos, r))
-            return Status::failure("Character slot " + std::to_string(n) + " lies beyond the end of the character file.");
+        if (Status s = writeCharacterSlot(data, file, n); !s) return s;
     }
     if (progress) progress(total, total);
+    return Status::success();
+}
+
+Status writeCharacterSlot(Bytes& data, const CharacterFile& file, std::size_t n) {
+    ByteWriter out(data);
+    CharacterRecord r = file.records.at(n - 1);
+    // Keep the days beyond the last whole year unless the age was changed.
+    if (std::bit_cast<std::uint32_t>(r.AgeYears) != std::bit_cast<std::uint32_t>(ageYearsFromDays(r.AgeDays)))
+        r.AgeDays = r.AgeYears * 365.0f;
+    const std::size_t pos = kFirstCharacterPosition + kCharacterSlotSize * (n - 1);
+    if (!out.has(pos, kCharacterSlotSize) || !writeLayout(data, pos, r))
+        return Status::failure("Character slot " + std::to_string(n) + " lies beyond the end of the character file.");
     return Status::success();
 }
 

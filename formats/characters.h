@@ -166,6 +166,8 @@ Status loadCharacters(const std::filesystem::path& path, CharacterFile& out, con
 // own slot, touching no other byte. An age is written as it was read while
 // AgeYears still matches it, and as AgeYears * 365 days once AgeYears was changed.
 Status writeCharacters(Bytes& data, const CharacterFile& file, const Progress& progress = {});
+// Writes slot n (1-based) alone, as writeCharacters writes it.
+Status writeCharacterSlot(Bytes& data, const CharacterFile& file, std::size_t n);
 // Save: writes into the file at `path` as it is now; its length never changes.
 Status saveCharacters(const std::filesystem::path& path, const CharacterFile& file, const Progress& progress = {});
 

@@ -47,7 +47,10 @@ CharacterEditor::CharacterEditor()
         if (!currentCharacter()) return RecordBytes::none(QStringLiteral("Pick a character to see the bytes of its slot."));
         const std::size_t position = kFirstCharacterPosition + kCharacterSlotSize * std::size_t(SelectedCharacter - 1);
         return readRecordBytes(dataFile(kCharacterFile), RecordKind::Characters, gameVersion(), position, 0,
-                               [](Bytes& data) { return writeCharacters(data, table()); });
+                               [n = std::size_t(SelectedCharacter)](Bytes& data) {
+                                   // The slot's own bytes: the writer on it alone.
+                                   return writeCharacterSlot(data, table(), n);
+                               });
     });
     RecordTable = addTablePage(
         this, CharacterTabs, [] { return int(table().records.size()); },
@@ -77,7 +80,6 @@ void CharacterEditor::makeDocumentView() {
     };
     view.show = [this](const EditPlace& p) {
         if (p.record < 1) return;
-        refreshRoster();
         ListofCharacters->showRecord(p.record);
         setSaveEnabled(true);
         SetCharacterFieldsEnabled(true);
@@ -100,6 +102,12 @@ void CharacterEditor::makeDocumentView() {
         return c ? watches(watchValue(*c)) : Watches{};
     };
     document()->setView(std::move(view));
+    // The roster names each record as the list does (a deleted slot by its mark).
+    ListofCharacters->followNames(document(), [](int record) {
+        const CharacterFile& t = table();
+        if (record < 1 || std::size_t(record) > t.records.size()) return QString();
+        return fields::fromGameText(characterRosterText(t.records[std::size_t(record) - 1]));
+    });
     // Ctrl+Z in the name box first puts back the name of the record.
     document()->trackBox(
         NameText,
@@ -110,16 +118,6 @@ void CharacterEditor::makeDocumentView() {
         [this] {
             if (const CharacterRecord* c = currentCharacter()) NameText->setText(nameText(c->Name));
         });
-}
-
-void CharacterEditor::refreshRoster() {
-    CharacterFile& t = table();
-    for (int row = 0; row < ListofCharacters->count(); ++row) {
-        const int n = ListofCharacters->recordAt(row);
-        if (n < 1 || std::size_t(n) > t.records.size()) continue;
-        const QString text = fields::fromGameText(characterRosterText(t.at(std::size_t(n))));
-        if (ListofCharacters->item(row)->text() != text) ListofCharacters->item(row)->setText(text);
-    }
 }
 
 void CharacterEditor::buildPages() {

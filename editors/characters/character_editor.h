@@ -153,8 +153,6 @@ private:
     // A list whose entry k stands for code k of a field of the character.
     std::function<std::optional<int>()> characterCode(std::int16_t tavrel::CharacterRecord::*member);
     std::function<void(int)> storeCharacterCode(std::int16_t tavrel::CharacterRecord::*member);
-    // Gives every roster entry its record's text again (after an undo of a rename).
-    void refreshRoster();
     void pickCompanion(int k, int entry);
     // The spell quantity of the item chosen in NameofItem (1000 when none is known).
     int chosenItemQuantity() const;

@@ -123,7 +123,12 @@ ItemEditor::ItemEditor() : EditorWindow(QStringLiteral("ItemEditor"), QStringLit
         if (!r) return RecordBytes::none(QStringLiteral("Pick an item to see its bytes."));
         const GameVersion v = gameVersion();
         return readRecordBytes(dataFile(kItemFile), RecordKind::Items, v, std::size_t(r->RecordPosition),
-                               r->NameLength, [v](Bytes& data) { return writeItems(data, v, table()); });
+                               r->NameLength, [v, r](Bytes& data) {
+                                   // The record's own bytes: the writer on it alone.
+                                   ItemTable one;
+                                   one.records.push_back(*r);
+                                   return writeItems(data, v, one);
+                               });
     });
     RecordTable = addTablePage(
         this, ItemTabs, [] { return int(table().ItemCount()); },

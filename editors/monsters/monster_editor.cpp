@@ -126,7 +126,12 @@ MonsterEditor::MonsterEditor() : EditorWindow(QStringLiteral("MonsterEditor"), Q
         if (!m) return RecordBytes::none(QStringLiteral("Pick a monster to see its bytes."));
         const GameVersion v = gameVersion();
         return readRecordBytes(dataFile(kMonsterFile), RecordKind::Monsters, v, std::size_t(m->RecordPosition),
-                               m->NameLength, [v](Bytes& data) { return writeMonsters(data, v, table()); });
+                               m->NameLength, [v, m](Bytes& data) {
+                                   // The record's own bytes: the writer on it alone.
+                                   MonsterTable one;
+                                   one.records.push_back(*m);
+                                   return writeMonsters(data, v, one);
+                               });
     });
     RecordTable = addTablePage(
         this, MonsterTab, [] { return int(table().MonsterCount()); },
