@@ -178,7 +178,6 @@ bool EditorWindow::load(bool opening) {
     // What was read is the clean state, whatever showing it changed.
     document_->clear();
     showWarnings();
-    emit loaded();
     return ok;
 }
 
@@ -263,7 +262,6 @@ void EditorWindow::SaveButton_Click() {
     if (!written) return;
     if (const Status& status = *written; status) {
         document_->setClean();
-        emit saved();
         // Some windows confirm nothing after a save.
         if (const QString saved = savedMessage(); !saved.isEmpty()) message(saved);
     } else {

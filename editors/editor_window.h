@@ -152,12 +152,6 @@ public:
     // The main frame's window area, where the progress window and messages go.
     static QMdiArea* frameArea();
 
-signals:
-    // A read of the window's files ended (the first, or a Re-load).
-    void loaded();
-    // A save wrote the window's files.
-    void saved();
-
 public slots:
     void SaveButton_Click();
     void RevertButton_Click();

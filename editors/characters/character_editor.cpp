@@ -56,10 +56,9 @@ CharacterEditor::CharacterEditor()
         this, CharacterTabs, [] { return int(table().records.size()); },
         [] { return watches(watchRecords(table().records)); });
     CompareView::Setup compare;
-    compare.table = std::make_shared<ComparedRecords<CharacterRecord>>(
+    compare.table = comparedTable<CharacterRecord>(
         kCharacterFile, [] { return &table().records; },
-        referenceRecords(&ReferenceTables::characters, &CharacterFile::records),
-        [](FieldPlaces& io, CharacterRecord& r) { tavrel::layout(io, r); });
+        referenceRecords(&ReferenceTables::characters, &CharacterFile::records), [] { return dataFile(kCharacterFile); });
     compare.list = ListofCharacters;
     compare.shown = [this] { return SelectedCharacter; };
     compare.tabs = CharacterTabs;

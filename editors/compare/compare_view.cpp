@@ -48,6 +48,18 @@ void tintControl(QWidget* w, bool on) {
 
 }  // namespace
 
+QString comparedText(const tavrel::FieldValue& v) {
+    switch (v.type) {
+    case ValueType::Integer: return QString::number(v.integer);
+    case ValueType::Float: return QString::fromStdString(fields::toText(v.real));
+    case ValueType::Money: return QString::fromStdString(fields::toText(Money64{v.integer}));
+    case ValueType::Text: break;
+    }
+    QString t = fields::fromGameText(v.text);
+    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    return t;
+}
+
 QColor CompareView::tint() { return QColor(255, 226, 160); }
 
 CompareView::CompareView(EditorWindow* window, Setup setup) : QObject(window), window_(window), setup_(std::move(setup)) {
@@ -57,9 +69,25 @@ CompareView::CompareView(EditorWindow* window, Setup setup) : QObject(window), w
 
     ReferenceSet& set = ReferenceSet::instance();
     connect(&set, &ReferenceSet::changed, this, &CompareView::refreshAll);
-    connect(window, &EditorWindow::loaded, this, &CompareView::refreshAll);
-    connect(window, &EditorWindow::saved, this, &CompareView::refreshChanged);
-    connect(window->document()->undoStack(), &QUndoStack::indexChanged, this, &CompareView::refreshChanged);
+    // The marks follow the document's change notices: every step, undo, redo,
+    // read and save, the records each changed; the reference is never read again.
+    connect(window->document(), &EditorDocument::changed, this, [this](const DocumentChange& c) {
+        using Cause = DocumentChange::Cause;
+        if (c.cause == Cause::Read) {
+            refreshAll();
+            return;
+        }
+        if (c.cause == Cause::Save) table().reread();  // the window's file as now saved
+        if (setup_.concerns && !setup_.concerns(c)) return;
+        if (c.everything) {
+            refreshChanged();
+            return;
+        }
+        std::vector<int> records;
+        records.reserve(c.records.size());
+        for (const RecordChange& r : c.records) records.push_back(r.record);
+        refreshRecords(records);
+    });
     if (setup_.list)
         connect(setup_.list, &RecordListBox::picked, this, [this] {
             refreshShown();
@@ -144,6 +172,7 @@ void CompareView::markEntry(int row, bool differs) {
 }
 
 void CompareView::refreshAll() {
+    table().reread();
     differs_.assign(std::size_t(comparing() ? table().count() : 0), 0);
     cache_.clear();
     // Every entry's mark is set again: the list may have been filled again.
@@ -169,6 +198,27 @@ void CompareView::refreshChanged() {
     const bool filterChanges = now != differs_;
     differs_ = std::move(now);
     if (filterChanges && changedOnly_ && changedOnly_->isChecked()) applyChangedOnly();
+    if (setup_.tablePage) setup_.tablePage->model()->marksChanged();
+    refreshShown();
+}
+
+void CompareView::refreshRecords(const std::vector<int>& indexes) {
+    if (!comparing() || differs_.size() != std::size_t(table().count())) {
+        refreshChanged();
+        return;
+    }
+    bool flipped = false;
+    for (int index : indexes) {
+        if (index < 1 || index > int(differs_.size())) continue;
+        if (std::size_t(index) <= cache_.size()) cache_[std::size_t(index - 1)].reset();
+        const char d = table().differs(index);
+        char& was = differs_[std::size_t(index - 1)];
+        if (d == was) continue;
+        was = d;
+        flipped = true;
+        if (setup_.list) markEntry(setup_.list->rowOf(index), d);
+    }
+    if (flipped && changedOnly_ && changedOnly_->isChecked()) applyChangedOnly();
     if (setup_.tablePage) setup_.tablePage->model()->marksChanged();
     refreshShown();
 }

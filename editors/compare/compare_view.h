@@ -10,6 +10,7 @@
 #pragma once
 
 #include "editors/compare/compared_table.h"
+#include "editors/editor_document.h"
 
 #include <QColor>
 #include <QObject>
@@ -64,6 +65,9 @@ public:
             std::string field;
         };
         std::function<std::vector<OwnBox>(int index, const RecordDifferences&)> ownBoxes;
+        // Whether a change notice concerns this table (a window of several
+        // tables, the customiser, names its records per page); empty: every one.
+        std::function<bool(const DocumentChange&)> concerns;
     };
 
     CompareView(EditorWindow* window, Setup setup);
@@ -121,6 +125,8 @@ public slots:
     void refreshAll();
     // The marks after a change of the table.
     void refreshChanged();
+    // The marks after a change of these records (1-based) only.
+    void refreshRecords(const std::vector<int>& indexes);
     // The marks of the record shown (its boxes and the Differences page).
     void refreshShown();
 

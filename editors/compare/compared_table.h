@@ -7,10 +7,13 @@
 #include "editors/compare/field_places.h"
 #include "fields/qt/text_boxes.h"
 #include "fields/widths.h"
+#include "formats/compare.h"
+#include "formats/files.h"
 
 #include <QString>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,16 +58,28 @@ public:
     virtual void withOriginal(int index, const std::function<void()>& f) = 0;
     // Bytes of one record in memory.
     virtual std::size_t recordSize() const = 0;
+    // Reads what the comparison keeps of the window's own file again (after
+    // the window read or saved it).
+    virtual void reread() {}
 };
 
-// A table of records of type R, whose layout `walk` declares.
+// A value of the comparison as a box would show it: numbers in the editor's
+// form, a name without the blanks that fill its room.
+QString comparedText(const tavrel::FieldValue& v);
+
+// A table of records of type R, compared field by field by the one comparison
+// (formats/compare.h); the fields are tied to the places in memory the boxes
+// reach through the same layout declaration (field_places.h).
 template <class R>
 class ComparedRecords final : public ComparedTable {
 public:
-    using Walk = std::function<void(FieldPlaces&, R&)>;
+    // `liveFile`: the window's data file, whose bytes no field covers are
+    // compared with the reference's file; `version`: the version in use.
     ComparedRecords(int file, std::function<std::vector<R>*()> live, std::function<const std::vector<R>*()> reference,
-                    Walk walk)
-        : file_(file), live_(std::move(live)), reference_(std::move(reference)), walk_(std::move(walk)) {}
+                    std::function<const Bytes*()> referenceFile, std::function<std::filesystem::path()> liveFile,
+                    std::function<GameVersion()> version)
+        : file_(file), live_(std::move(live)), reference_(std::move(reference)),
+          referenceFile_(std::move(referenceFile)), liveFile_(std::move(liveFile)), version_(std::move(version)) {}
 
     int file() const override { return file_; }
     bool available() const override { return reference_() != nullptr; }
@@ -73,12 +88,17 @@ public:
         return l ? int(l->size()) : 0;
     }
     const void* record(int index) const override { return liveAt(index); }
+    void reread() override {
+        fileBytes_.clear();
+        uncovered_.clear();
+        if (liveFile_) (void)readWholeFile(liveFile_(), fileBytes_);
+    }
     bool differs(int index) const override {
         const R* l = liveAt(index);
         const R* r = referenceAt(index);
         if (!l) return false;
         if (!r) return true;
-        return !(*l == *r);
+        return recordsDiffer(*l, *r, version_()) || uncovered(index) != 0;
     }
     RecordDifferences differences(int index) const override {
         RecordDifferences out;
@@ -86,19 +106,22 @@ public:
         if (!l) return out;
         const R* r = referenceAt(index);
         out.missing = !r;
-        for (const FieldPlace& p : places(*l)) {
-            if (skipped(p.name)) continue;
-            FieldDifference d{p.name, {}, {}, p.offset, p.size, bool(p.flags & FieldReadOnly), !r};
-            const char* lv = reinterpret_cast<const char*>(l) + p.offset;
-            const std::string value = p.text(lv);
-            d.value = shown(p, value);
-            if (r) {
-                const std::string original = p.text(reinterpret_cast<const char*>(r) + p.offset);
-                if (value == original) continue;
-                d.original = shown(p, original);
-            }
+        const std::vector<FieldPlace> where = places(*l);
+        for (const FieldChange& c : recordChanges(r, l, version_())) {
+            FieldDifference d;
+            d.field = c.name.diffName();
+            d.value = c.after ? comparedText(*c.after) : QString();
+            d.original = c.before ? comparedText(*c.before) : QString();
+            d.readOnly = c.flags & FieldReadOnly;
+            d.missing = !r;
+            for (const FieldPlace& p : where)
+                if (p.name == d.field) {
+                    d.offset = p.offset;
+                    d.size = p.size;
+                }
             out.fields.push_back(std::move(d));
         }
+        if (r) out.uncoveredBytes = uncovered(index);
         return out;
     }
     bool takeOriginal(int index, const std::vector<std::string>& fields) override {
@@ -107,10 +130,10 @@ public:
         if (!l || !r) return false;
         for (const FieldPlace& p : places(*l))
             for (const std::string& f : fields)
-                if (f == p.name) p.copy(reinterpret_cast<char*>(l) + p.offset, reinterpret_cast<const char*>(r) + p.offset);
+                if (f == p.name && !(p.flags & FieldReadOnly))
+                    p.copy(reinterpret_cast<char*>(l) + p.offset, reinterpret_cast<const char*>(r) + p.offset);
         return true;
     }
-
     void withOriginal(int index, const std::function<void()>& f) override {
         R* l = liveAt(index);
         const R* r = referenceAt(index);
@@ -133,19 +156,30 @@ private:
     }
     std::vector<FieldPlace> places(R& r) const {
         FieldPlaces io(&r);
-        walk_(io, r);
+        walkRecord(io, r, version_());
         return io.take();
     }
-    // Where a record lies follows from the lengths before it: no change of its own.
-    static bool skipped(const std::string& name) { return name == "RecordPosition" || name == "Position"; }
-    static QString shown(const FieldPlace& p, const std::string& t) {
-        return p.isText ? fields::fromGameText(t).trimmed() : QString::fromStdString(t);
+    // The bytes no field covers of record `index` that differ; they never
+    // change by an edit, so each is counted once per read of the window's file.
+    std::size_t uncovered(int index) const {
+        const R* l = liveAt(index);
+        const R* r = referenceAt(index);
+        const Bytes* rf = referenceFile_ ? referenceFile_() : nullptr;
+        if (!l || !r || !rf || fileBytes_.empty()) return 0;
+        if (uncovered_.size() < std::size_t(count())) uncovered_.resize(std::size_t(count()), -1);
+        long& n = uncovered_[std::size_t(index - 1)];
+        if (n < 0) n = long(uncoveredDifferences(*l, fileBytes_, *r, *rf, std::size_t(index), version_()));
+        return std::size_t(n);
     }
 
     int file_;
     std::function<std::vector<R>*()> live_;
     std::function<const std::vector<R>*()> reference_;
-    Walk walk_;
+    std::function<const Bytes*()> referenceFile_;
+    std::function<std::filesystem::path()> liveFile_;
+    std::function<GameVersion()> version_;
+    Bytes fileBytes_;
+    mutable std::vector<long> uncovered_;
 };
 
 }  // namespace tavrel::editors

@@ -1,5 +1,6 @@
 #include "editors/compare/reference_set.h"
 
+#include "app/variables.h"
 #include "formats/backup_history.h"
 #include "formats/files.h"
 
@@ -51,6 +52,11 @@ QString refusal(const fs::path& file, const QString& reason) {
 }
 
 }  // namespace
+
+GameVersion gameVersionInUse() {
+    const app::Variables& v = app::variables();
+    return GameVersion{v.GameVersion, v.GameIIVersion};
+}
 
 ReferenceSet& ReferenceSet::instance() {
     static ReferenceSet* set = new ReferenceSet;

@@ -5,6 +5,7 @@
 // read from the set's files later.
 #pragma once
 
+#include "editors/compare/compared_table.h"
 #include "formats/bytes.h"
 #include "formats/characters.h"
 #include "formats/confinement.h"
@@ -100,6 +101,28 @@ std::function<const std::vector<R>*()> referenceRecords(std::optional<T> Referen
         const ReferenceTables* t = ReferenceSet::instance().tables();
         return t && (t->*table) ? &((*(t->*table)).*records) : nullptr;
     };
+}
+
+// The bytes of the reference's data file N, or nullptr.
+inline const Bytes* referenceFile(int n) {
+    const ReferenceTables* t = ReferenceSet::instance().tables();
+    if (!t) return nullptr;
+    auto it = t->files.find(n);
+    return it == t->files.end() ? nullptr : &it->second;
+}
+
+// The game version the windows edit now.
+GameVersion gameVersionInUse();
+
+// A window's table of records R against the reference's: its data file N, its
+// records, the reference's records, and where the window's file lies.
+template <class R>
+std::shared_ptr<ComparedTable> comparedTable(int file, std::function<std::vector<R>*()> live,
+                                             std::function<const std::vector<R>*()> reference,
+                                             std::function<std::filesystem::path()> liveFile) {
+    return std::make_shared<ComparedRecords<R>>(
+        file, std::move(live), std::move(reference), [file] { return referenceFile(file); }, std::move(liveFile),
+        [] { return gameVersionInUse(); });
 }
 
 }  // namespace tavrel::editors

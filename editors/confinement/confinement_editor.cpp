@@ -133,10 +133,9 @@ Confinement::Confinement() : EditorWindow(QStringLiteral("Confinement"), QString
     };
     document()->setView(std::move(view));
     CompareView::Setup compare;
-    compare.table = std::make_shared<ComparedRecords<ConfinementEntry>>(
+    compare.table = comparedTable<ConfinementEntry>(
         kConfinementFile, [] { return &entries().entries; },
-        referenceRecords(&ReferenceTables::confinement, &ConfinementTable::entries),
-        [](FieldPlaces& io, ConfinementEntry& e) { tavrel::layout(io, e); });
+        referenceRecords(&ReferenceTables::confinement, &ConfinementTable::entries), [] { return dataFile(kConfinementFile); });
     compare.list = MonsterNames;
     compare.shown = [this] { return SelectedEntry; };
     compare.buttonAfter = CloseButton;

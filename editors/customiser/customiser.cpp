@@ -192,6 +192,9 @@ Customiser::Customiser() : EditorWindow(QStringLiteral("Customiser"), QStringLit
         compare.table = std::make_shared<ComparedNames>(kind);
         compare.list = p.list;
         compare.shown = [this, kind] { return page(kind).selected; };
+        compare.concerns = [kind](const DocumentChange& c) {
+            return c.everything || c.place.detail == static_cast<int>(kind);
+        };
         compare.buttonAfter = CloseButton;
         static const char* const kChangedOnly[] = {"MonsterChangedOnly", "ItemChangedOnly", "SpellChangedOnly"};
         compare.changedOnlyName = QString::fromLatin1(kChangedOnly[static_cast<std::size_t>(kind)]);

@@ -50,9 +50,9 @@ GuildEditor::GuildEditor() : EditorWindow(QStringLiteral("GuildEditor"), QString
     };
     document()->setView(std::move(view));
     CompareView::Setup compare;
-    compare.table = std::make_shared<ComparedRecords<GuildRecord>>(
-        kGuildFile, [] { return &table().records; }, referenceRecords(&ReferenceTables::guilds, &GuildTable::records),
-        [](FieldPlaces& io, GuildRecord& r) { tavrel::layout(io, r); });
+    compare.table = comparedTable<GuildRecord>(
+        kGuildFile, [] { return &table().records; },
+        referenceRecords(&ReferenceTables::guilds, &GuildTable::records), [] { return dataFile(kGuildFile); });
     compare.shown = [this] { return Stepper->current(); };
     compare.pick = [this](int index) {
         Stepper->setCurrent(index);

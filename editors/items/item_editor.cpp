@@ -134,9 +134,9 @@ ItemEditor::ItemEditor() : EditorWindow(QStringLiteral("ItemEditor"), QStringLit
         this, ItemTabs, [] { return int(table().ItemCount()); },
         [] { return watches(watchRecords(table().records)); });
     CompareView::Setup compare;
-    compare.table = std::make_shared<ComparedRecords<ItemRecord>>(
-        kItemFile, [] { return &table().records; }, referenceRecords(&ReferenceTables::items, &ItemTable::records),
-        [](FieldPlaces& io, ItemRecord& r) { layoutItem(io, r, gameVersion()); });
+    compare.table = comparedTable<ItemRecord>(
+        kItemFile, [] { return &table().records; },
+        referenceRecords(&ReferenceTables::items, &ItemTable::records), [] { return dataFile(kItemFile); });
     compare.list = ListofItems;
     compare.shown = [this] { return SelectedItem; };
     compare.tabs = ItemTabs;

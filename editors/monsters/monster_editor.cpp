@@ -137,10 +137,9 @@ MonsterEditor::MonsterEditor() : EditorWindow(QStringLiteral("MonsterEditor"), Q
         this, MonsterTab, [] { return int(table().MonsterCount()); },
         [] { return watches(watchRecords(table().records)); });
     CompareView::Setup compare;
-    compare.table = std::make_shared<ComparedRecords<MonsterRecord>>(
+    compare.table = comparedTable<MonsterRecord>(
         kMonsterFile, [] { return &table().records; },
-        referenceRecords(&ReferenceTables::monsters, &MonsterTable::records),
-        [](FieldPlaces& io, MonsterRecord& r) { layoutMonster(io, r, gameVersion()); });
+        referenceRecords(&ReferenceTables::monsters, &MonsterTable::records), [] { return dataFile(kMonsterFile); });
     compare.list = ListofMonsters;
     compare.shown = [this] { return SelectedMonster; };
     compare.tabs = MonsterTab;

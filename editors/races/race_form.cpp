@@ -56,9 +56,9 @@ RaceForm::RaceForm() : EditorWindow(QStringLiteral("RaceForm"), QStringLiteral("
     };
     document()->setView(std::move(view));
     CompareView::Setup compare;
-    compare.table = std::make_shared<ComparedRecords<RaceRecord>>(
-        kRaceFile, [] { return &table().records; }, referenceRecords(&ReferenceTables::races, &RaceTable::records),
-        [](FieldPlaces& io, RaceRecord& r) { tavrel::layout(io, r); });
+    compare.table = comparedTable<RaceRecord>(
+        kRaceFile, [] { return &table().records; },
+        referenceRecords(&ReferenceTables::races, &RaceTable::records), [] { return dataFile(kRaceFile); });
     compare.shown = [this] { return Stepper->current(); };
     compare.pick = [this](int index) {
         Stepper->setCurrent(index);

@@ -79,12 +79,9 @@ SpellEditor::SpellEditor() : EditorWindow(QStringLiteral("SpellEditor"), QString
         this, SpellTab, [] { return int(table().records.size()); },
         [] { return watches(watchRecords(table().records)); });
     CompareView::Setup compare;
-    compare.table = std::make_shared<ComparedRecords<SpellRecord>>(
-        kSpellFile, [] { return &table().records; }, referenceRecords(&ReferenceTables::spells, &SpellTable::records),
-        [](FieldPlaces& io, SpellRecord& r) {
-            if (isGameI()) layoutSpellGameI(io, r);
-            else layoutSpellGameII(io, r);
-        });
+    compare.table = comparedTable<SpellRecord>(
+        kSpellFile, [] { return &table().records; },
+        referenceRecords(&ReferenceTables::spells, &SpellTable::records), [] { return dataFile(kSpellFile); });
     compare.list = SpellList;
     compare.shown = [this] { return SelectedSpell; };
     compare.tabs = SpellTab;

@@ -124,9 +124,9 @@ StoreEditor::StoreEditor() : EditorWindow(QStringLiteral("StoreEditor"), QString
     };
     document()->setView(std::move(view));
     CompareView::Setup compare;
-    compare.table = std::make_shared<ComparedRecords<StoreEntry>>(
-        kStoreFile, [] { return &store().entries; }, referenceRecords(&ReferenceTables::store, &StoreTable::entries),
-        [](FieldPlaces& io, StoreEntry& e) { tavrel::layout(io, e); });
+    compare.table = comparedTable<StoreEntry>(
+        kStoreFile, [] { return &store().entries; },
+        referenceRecords(&ReferenceTables::store, &StoreTable::entries), [] { return dataFile(kStoreFile); });
     compare.list = ItemNames;
     compare.shown = [this] { return CurrentEntry; };
     compare.buttonAfter = CloseButton;

@@ -108,9 +108,13 @@ TEST_F(CompareTest, MarksFollowEditsUndoRedoAndSaveWithoutChangingTheTexts) {
     QLabel* label = w->findChild<QLabel*>(QStringLiteral("CompareLabel"));
     ASSERT_TRUE(label);
     EXPECT_FALSE(label->isVisible());
-    const QSize before = w->size();
+    // The label shows in room the window keeps: nothing beside it moves.
+    const QRect save = w->SaveButton->geometry(), marker = w->ModifiedMarker->geometry();
     ASSERT_TRUE(compareWithReference());
+    QApplication::processEvents();
     EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(w->SaveButton->geometry(), save);
+    EXPECT_EQ(w->ModifiedMarker->geometry(), marker);
     EXPECT_EQ(label->toolTip(), QStringLiteral("Compared with: ") +
                                     QString::fromStdString(referenceDir_.path().filename().string()));
     EXPECT_EQ(w->size(), before);
@@ -155,7 +159,6 @@ TEST_F(CompareTest, MarksFollowEditsUndoRedoAndSaveWithoutChangingTheTexts) {
     ReferenceSet::instance().stop();
     EXPECT_FALSE(marked(list, 1));
     EXPECT_FALSE(label->isVisible());
-    EXPECT_EQ(w->size(), before);
 }
 
 TEST_F(CompareTest, ChangedOnlyCombinesWithTheFilterInTheListAndTheTable) {
