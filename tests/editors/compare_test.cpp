@@ -117,7 +117,7 @@ TEST_F(CompareTest, MarksFollowEditsUndoRedoAndSaveWithoutChangingTheTexts) {
     EXPECT_EQ(w->ModifiedMarker->geometry(), marker);
     EXPECT_EQ(label->toolTip(), QStringLiteral("Compared with: ") +
                                     QString::fromStdString(referenceDir_.path().filename().string()));
-    EXPECT_EQ(w->size(), before);
+    EXPECT_EQ(w->SaveButton->geometry(), save);
 
     RecordListBox* list = w->ListofMonsters;
     EXPECT_EQ(shown(list), (QStringList{"Goblin", "Orc", "Troll", "Wraith"}));
@@ -312,9 +312,11 @@ TEST_F(CompareTest, NoTabBarNeedsScrollArrows) {
                 ++bars;
                 for (QToolButton* arrow : bar->findChildren<QToolButton*>())
                     EXPECT_FALSE(arrow->isVisible()) << "scroll arrows on the tab bar of " << button;
-                for (int i = 0; i < bar->count(); ++i)
-                    if (bar->isTabVisible(i))
+                for (int i = 0; i < bar->count(); ++i) {
+                    if (bar->isTabVisible(i)) {
                         EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+                    }
+                }
             }
             EXPECT_GE(bars, 1);
             for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
