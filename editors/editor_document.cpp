@@ -266,6 +266,7 @@ fields::Target EditorDocument::noted(fields::Target target, const QWidget* contr
     auto original = std::make_shared<const fields::Target>(std::move(target));
     fields::Target t;
     t.width = original->width;
+    t.address = original->address;
     t.get = [original]() -> std::optional<fields::FieldValue> {
         return original->get ? original->get() : std::nullopt;
     };
@@ -335,7 +336,7 @@ fields::NumericField* EditorDocument::bindNumeric(QLineEdit* box, fields::Numeri
 ChoiceField* EditorDocument::bindChoice(QComboBox* box, const QString& words, std::function<std::optional<int>()> value,
                                         std::function<void(int)> store, std::function<void()> after,
                                         bool onActivated, FieldScope scope) {
-    auto choice = std::make_shared<ChoiceField>(ChoiceField{box, words, std::move(value), std::move(store), std::move(after)});
+    auto choice = std::make_shared<ChoiceField>(ChoiceField{box, words, std::move(value), std::move(store), std::move(after), {}});
     if (onActivated && choice->store) {
         std::weak_ptr<ChoiceField> weak = choice;
         connect(box, &QComboBox::activated, this, [this, weak](int entry) {
@@ -351,7 +352,7 @@ ChoiceField* EditorDocument::bindChoice(QComboBox* box, const QString& words, st
 CheckField* EditorDocument::bindCheck(QAbstractButton* box, const QString& words,
                                       std::function<std::optional<bool>()> value, std::function<void(bool)> store,
                                       FieldScope scope) {
-    auto check = std::make_shared<CheckField>(CheckField{box, words, std::move(value), std::move(store)});
+    auto check = std::make_shared<CheckField>(CheckField{box, words, std::move(value), std::move(store), {}});
     std::weak_ptr<CheckField> weak = check;
     connect(box, &QAbstractButton::clicked, this, [this, weak](bool on) {
         const std::shared_ptr<CheckField> c = weak.lock();

@@ -265,6 +265,7 @@ struct ChoiceField {
     std::function<std::optional<int>()> value;  // the current record's value; nothing while none
     std::function<void(int)> store;             // stores a value into the current record; empty: shown only
     std::function<void()> after;                // runs after the store's step (shows the record again)
+    std::function<const void*()> address;       // where the value lies in the record shown (see memberAddress)
 
     // The entries that stand for values: text and value.
     QList<QPair<QString, int>> entries() const;
@@ -286,6 +287,17 @@ std::function<void(int)> memberStore(std::function<R*()> current, T R::*member) 
     };
 }
 
+// Where the field `member` lies in the record that `current` gives (nullptr
+// while none is current): ties a choice list or check box to the field a
+// comparison names.
+template <class R, class M>
+std::function<const void*()> memberAddress(std::function<R*()> current, M R::*member) {
+    return [current = std::move(current), member]() -> const void* {
+        const R* r = current();
+        return r ? &(r->*member) : nullptr;
+    };
+}
+
 // A check box whose state is a value of the record shown: a click stores the
 // new state as one step.
 struct CheckField {
@@ -293,6 +305,7 @@ struct CheckField {
     QString words;                              // the field's name in an undo step
     std::function<std::optional<bool>()> value;  // the current record's value; nothing while none
     std::function<void(bool)> store;             // stores a state into the current record
+    std::function<const void*()> address;        // where the value lies in the record shown
 };
 
 // A control bound to a value: a numeric box, a choice list or a check box.

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -107,6 +108,46 @@ void EditorWindow::makeModifiedMarker(QWidget* parent) {
     policy.setRetainSizeWhenHidden(true);
     ModifiedMarker->setSizePolicy(policy);
     ModifiedMarker->setVisible(false);
+
+    CompareLabel = new QLabel(parent);
+    CompareLabel->setObjectName(QStringLiteral("CompareLabel"));
+    CompareLabel->setTextFormat(Qt::PlainText);
+    // Its room is kept whether it shows or not, and a long name is cut to it,
+    // so comparing never changes the window's size.
+    QSizePolicy room(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    room.setRetainSizeWhenHidden(true);
+    CompareLabel->setSizePolicy(room);
+    CompareLabel->setMinimumWidth(CompareLabel->fontMetrics().horizontalAdvance(QStringLiteral("Compared with: NAME")));
+    CompareLabel->setVisible(false);
+}
+
+namespace {
+QBoxLayout* layoutHolding(QLayout* layout, QWidget* w) {
+    if (!layout) return nullptr;
+    if (auto* box = qobject_cast<QBoxLayout*>(layout); box && box->indexOf(w) >= 0) return box;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout* found = layoutHolding(layout->itemAt(i)->layout(), w)) return found;
+    return nullptr;
+}
+}  // namespace
+
+void EditorWindow::keepTabsInSight() {
+    for (QTabWidget* tabs : findChildren<QTabWidget*>()) {
+        tabs->setUsesScrollButtons(false);
+        tabs->setElideMode(Qt::ElideNone);
+    }
+}
+
+void EditorWindow::placeCompareLabel() {
+    if (!CompareLabel || !ModifiedMarker || !widget()) return;
+    for (QWidget* w = ModifiedMarker->parentWidget(); w; w = w->parentWidget()) {
+        if (QBoxLayout* row = layoutHolding(w->layout(), ModifiedMarker)) {
+            CompareLabel->setParent(ModifiedMarker->parentWidget());
+            row->insertWidget(row->indexOf(ModifiedMarker), CompareLabel);
+            return;
+        }
+        if (w == widget()) break;
+    }
 }
 
 QMdiArea* EditorWindow::frameArea() {

@@ -107,6 +107,8 @@ public:
             delete window;
             return nullptr;
         }
+        window->placeCompareLabel();
+        window->keepTabsInSight();
         window->keepControlsInReach();
         return window;
     }
@@ -120,6 +122,12 @@ public:
     // Keeps the controls where the window puts them whatever a record holds
     // (see keepInReach); open() runs it once the first read filled the lists.
     void keepControlsInReach();
+    // Puts CompareLabel just before the "Unsaved changes" marker, in the row the
+    // window put the marker in.
+    void placeCompareLabel();
+    // Every tab of the window's pages in sight at the window's size, with its
+    // whole caption: the pages are as wide as their tabs, never scrolled by arrows.
+    void keepTabsInSight();
 
     // Runs a read of the window's files: clears the warnings, reads, and shows
     // the warnings of a damaged file in one message box. False when a file could
@@ -132,6 +140,9 @@ public:
     // "Unsaved changes", shown beside the buttons while the table differs from
     // what was read or last saved (the window is then modified).
     QLabel* ModifiedMarker = nullptr;
+    // "Compared with: NAME" while the window is compared with a reference set,
+    // in room kept beside the marker whether shown or not (editors/compare).
+    QLabel* CompareLabel = nullptr;
 
     // The window's editing model: every change of its table is a step on its stack.
     EditorDocument* document() const { return document_; }

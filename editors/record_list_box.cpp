@@ -51,7 +51,7 @@ void RecordListBox::setRecords(QList<QPair<QString, int>> records, bool sortedWi
     for (int row = 0; row < count(); ++row) item(row)->setData(Qt::UserRole, records[row].second);
     // The texts are folded for the filter now, so that a keystroke only
     // searches; a list filled again (a Re-load) keeps its filter.
-    if (filterBox_ || !filterFolded_.isEmpty()) applyFilter();
+    if (filterBox_ || !filterFolded_.isEmpty() || recordRule_) applyFilter();
 }
 
 int RecordListBox::recordAt(int row) const {
@@ -68,6 +68,11 @@ int RecordListBox::rowOf(int index) const {
 void RecordListBox::showRecord(int index) {
     const int row = rowOf(index);
     if (row >= 0 && isRowHidden(row)) setFilterText({});
+    // A record the second rule hides is shown while it is current.
+    if (row >= 0 && isRowHidden(row)) {
+        setRowHidden(row, false);
+        if (std::size_t(row) < hidden_.size()) hidden_[std::size_t(row)] = 0;
+    }
     setCurrentRow(row);
 }
 
@@ -98,6 +103,12 @@ void RecordListBox::setFilterText(const QString& text) {
     emit filterChanged(text);
 }
 
+void RecordListBox::setRecordRule(std::function<bool(int index)> keeps) {
+    recordRule_ = std::move(keeps);
+    applyFilter();
+    if (const QModelIndex c = currentIndex(); c.isValid() && !isRowHidden(c.row())) scrollTo(c);
+}
+
 void RecordListBox::applyFilter() {
     const int n = count();
     if (foldedStale_) {
@@ -112,7 +123,8 @@ void RecordListBox::applyFilter() {
     // A keystroke costs one search per entry; only the entries that change are
     // shown or hidden.
     for (int row = 0; row < n; ++row) {
-        const char hide = !filterFolded_.isEmpty() && !folded_[std::size_t(row)].contains(filterFolded_);
+        const char hide = (!filterFolded_.isEmpty() && !folded_[std::size_t(row)].contains(filterFolded_)) ||
+                          (recordRule_ && !recordRule_(recordAt(row)));
         if (hide == hidden_[std::size_t(row)]) continue;
         setRowHidden(row, hide);
         hidden_[std::size_t(row)] = hide;
@@ -126,7 +138,7 @@ int RecordListBox::shownRow(int row, int step) const {
 }
 
 QModelIndex RecordListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    if (filterFolded_.isEmpty()) return QListWidget::moveCursor(action, modifiers);
+    if (filterFolded_.isEmpty() && !recordRule_) return QListWidget::moveCursor(action, modifiers);
     // Qt's own moves can land on a hidden entry (Home and End, or any move from
     // a current entry the filter hides): these go over the entries shown only.
     const int current = currentRow();
@@ -160,7 +172,7 @@ QModelIndex RecordListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers
 }
 
 void RecordListBox::keyboardSearch(const QString& search) {
-    if (filterFolded_.isEmpty()) {
+    if (filterFolded_.isEmpty() && !recordRule_) {
         QListWidget::keyboardSearch(search);
         return;
     }

@@ -72,6 +72,12 @@ public:
     // The filter's typed text; setting it hides the entries that do not match.
     QString filterText() const { return filterText_; }
     void setFilterText(const QString& text);
+    // A second rule an entry must pass to be shown, combined with the filter's
+    // text (the records that differ from a reference, say); empty: none.
+    // Call applyFilter() again when what it answers changes.
+    void setRecordRule(std::function<bool(int index)> keeps);
+    // Hides the entries that do not match the filter and its rule and shows the others.
+    void applyFilter();
 
 signals:
     // The user chose the entry of record `index`.
@@ -89,13 +95,12 @@ protected:
 
 private:
     void pickIfMoved(int before);
-    // Hides the entries that do not match the filter and shows the others.
-    void applyFilter();
     // The next shown row from `row` (excluded) going by `step`, or -1.
     int shownRow(int row, int step) const;
 
     RecordFilter* filterBox_ = nullptr;
     QString filterText_;
+    std::function<bool(int)> recordRule_;
     QString filterFolded_;          // filterText_ as the filter compares it
     std::vector<QString> folded_;   // each row's text as the filter compares it
     std::vector<char> hidden_;      // each row hidden by the filter

@@ -202,9 +202,30 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::TextAlignmentRole:
         return numeric ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+    case Qt::ToolTipRole:
+    case Qt::FontRole:
+        return marks_ ? marks_(index.row(), column, role) : QVariant();
     default:
         return {};
     }
+}
+
+const void* RecordTableModel::address(int row, int column) const {
+    const FieldBinding* b = binding(column);
+    if (!b) return nullptr;
+    std::function<const void*()> where;
+    if (b->numeric) where = b->numeric->rule().target().address;
+    else if (b->choice) where = b->choice->address;
+    else if (b->check) where = b->check->address;
+    if (!where) return nullptr;
+    return atRow(row, [&] { return where(); });
+}
+
+void RecordTableModel::marksChanged() {
+    if (rows_ > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1),
+                         {Qt::BackgroundRole, Qt::ToolTipRole, Qt::FontRole});
 }
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -360,6 +381,7 @@ void RecordTableProxy::setFilterText(const QString& text) {
 }
 
 bool RecordTableProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
+    if (recordRule_ && !recordRule_(sourceRow + 1)) return false;
     if (folded_.isEmpty()) return true;
     const QString name = sourceModel()->index(sourceRow, 0, sourceParent).data(Qt::DisplayRole).toString();
     return filterFolded(name).contains(folded_);

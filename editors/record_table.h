@@ -77,6 +77,18 @@ public:
     // Shows again the cells a change notice names.
     void update(const DocumentChange& change);
 
+    // The bound control of a column (none for the names).
+    const FieldBinding* binding(int column) const {
+        return column >= 1 && column <= int(columns_.size()) ? &columns_[std::size_t(column) - 1].binding : nullptr;
+    }
+    // Where the value of a cell lies in memory (nullptr: not known), read as
+    // the cell is read, with its row's record current.
+    const void* address(int row, int column) const;
+    // What a cell shows besides its text (its background, tool tip and font,
+    // by role); empty: nothing. Emit marksChanged() when its answers change.
+    void setMarks(std::function<QVariant(int row, int column, int role)> marks) { marks_ = std::move(marks); }
+    void marksChanged();
+
 private:
     struct Column {
         QString heading;
@@ -96,6 +108,7 @@ private:
     int rows_ = 0;
     mutable std::vector<QHash<int, QString>> choiceTexts_;  // per column: value -> entry text
     mutable std::vector<bool> choiceTextsKnown_;
+    std::function<QVariant(int, int, int)> marks_;
 };
 
 // Sorting by numbers and filtering by name.
@@ -108,11 +121,21 @@ public slots:
     // the record list keeps them (without regard to case or accents).
     void setFilterText(const QString& text);
 
+public:
+    // A second rule a record (1-based index) must pass to be shown, combined
+    // with the filter's text; empty: none. Call refilter() when its answers change.
+    void setRecordRule(std::function<bool(int index)> keeps) {
+        recordRule_ = std::move(keeps);
+        invalidateRowsFilter();
+    }
+    void refilter() { invalidateRowsFilter(); }
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
     QString folded_;  // the filter's text, folded
+    std::function<bool(int)> recordRule_;
 };
 
 // The table view with its first column (the names) kept in view.

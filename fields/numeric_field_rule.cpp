@@ -6,6 +6,7 @@ Target both(Target first, Target second) {
     Target t;
     t.width = first.width;
     t.get = first.get;
+    t.address = first.address;
     t.set = [first, second](const FieldValue& v) {
         const bool a = first.set(v);
         const bool b = second.set(v);

@@ -46,6 +46,9 @@ struct Target {
     Width width = Width::Int16;
     std::function<std::optional<FieldValue>()> get;  // nothing while no record is current
     std::function<bool(const FieldValue&)> set;      // false while no record is current
+    // Where the value lies in the current record (nullptr while none is
+    // current; empty for a value that is no field of a record).
+    std::function<const void*()> address;
 };
 
 // One box, two fields: shows the first and stores into both.
@@ -86,6 +89,10 @@ public:
             if (!r || !std::holds_alternative<T>(v)) return false;
             place(*r) = std::get<T>(v);
             return true;
+        };
+        t.address = [current, place]() mutable -> const void* {
+            R* r = current();
+            return r ? &place(*r) : nullptr;
         };
         return t;
     }

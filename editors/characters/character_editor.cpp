@@ -1,4 +1,6 @@
 #include "editors/characters/character_editor.h"
+#include "editors/compare/compare_view.h"
+#include "editors/compare/reference_set.h"
 #include "editors/characters/character_parts.h"
 
 #include "app/auto_complete_combo.h"
@@ -56,6 +58,15 @@ CharacterEditor::CharacterEditor()
         [] { return watches(watchRecords(table().records)); });
     RecordTable->setRecordNumbers(
         [](int record) { return recordFields(table().records.at(std::size_t(record) - 1), gameVersion()); });
+    CompareView::Setup compare;
+    compare.table = comparedTable<CharacterRecord>(
+        kCharacterFile, [] { return &table().records; },
+        referenceRecords(&ReferenceTables::characters, &CharacterFile::records), [] { return dataFile(kCharacterFile); });
+    compare.list = ListofCharacters;
+    compare.shown = [this] { return SelectedCharacter; };
+    compare.tabs = CharacterTabs;
+    compare.tablePage = RecordTable;
+    new CompareView(this, std::move(compare));
     // Levels are changed only by users who allowed it in the options.
     for (QLineEdit* box : LevelText) box->setReadOnly(!app::variables().LevelEdit);
     SetCharacterFieldsEnabled(false);

@@ -1,5 +1,7 @@
 #include "editors/confinement/confinement_editor.h"
 
+#include "editors/compare/compare_view.h"
+#include "editors/compare/reference_set.h"
 #include "app/variables.h"
 #include "fields/qt/numeric_field.h"
 #include "fields/qt/text_boxes.h"
@@ -130,6 +132,14 @@ Confinement::Confinement() : EditorWindow(QStringLiteral("Confinement"), QString
         return e ? watches(watchValue(*e)) : Watches{};
     };
     document()->setView(std::move(view));
+    CompareView::Setup compare;
+    compare.table = comparedTable<ConfinementEntry>(
+        kConfinementFile, [] { return &entries().entries; },
+        referenceRecords(&ReferenceTables::confinement, &ConfinementTable::entries), [] { return dataFile(kConfinementFile); });
+    compare.list = MonsterNames;
+    compare.shown = [this] { return SelectedEntry; };
+    compare.buttonAfter = CloseButton;
+    new CompareView(this, std::move(compare));
 }
 
 ConfinementEntry* Confinement::currentEntry() {

@@ -1,5 +1,7 @@
 #include "editors/customiser/customiser.h"
 
+#include "editors/compare/compare_view.h"
+#include "editors/compare/reference_set.h"
 #include "app/variables.h"
 #include "fields/qt/text_boxes.h"
 
@@ -42,6 +44,79 @@ qint64 fileLength(const std::filesystem::path& p) {
 QString recordWord(NameFileKind kind) { return QString::fromLatin1(nameFileShape(kind).record); }
 
 QString indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
+
+// A page's names against the reference set's: an entry differs in its name, its
+// description, or any byte of the record it keeps as read.
+class ComparedNames final : public ComparedTable {
+public:
+    explicit ComparedNames(NameFileKind kind) : kind_(kind) {}
+    int file() const override { return nameFileShape(kind_).fileNumber; }
+    bool available() const override { return reference() != nullptr; }
+    int count() const override { return int(tables().names(kind_).entries.size()); }
+    const void* record(int index) const override { return live(index); }
+    bool differs(int index) const override { return differences(index).differs(); }
+    RecordDifferences differences(int index) const override {
+        RecordDifferences out;
+        const NameEntry* l = live(index);
+        if (!l) return out;
+        const NameEntry* r = original(index);
+        out.missing = !r;
+        const QString name = fields::fromGameText(l->Name);
+        const QString description = descriptionText(tables(), index);
+        if (!r) {
+            out.fields.push_back({"Name", name, {}, 0, 0, false, true});
+            return out;
+        }
+        if (l->Name != r->Name) out.fields.push_back({"Name", name, fields::fromGameText(r->Name)});
+        const QString originalDescription = descriptionText(*reference(), index);
+        if (description != originalDescription) out.fields.push_back({"Description", description, originalDescription});
+        auto bytesDiffering = [](const Bytes& a, const Bytes& b) {
+            std::size_t n = std::max(a.size(), b.size()) - std::min(a.size(), b.size());
+            for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+            return n;
+        };
+        out.uncoveredBytes = bytesDiffering(l->MiddleBytes, r->MiddleBytes) + bytesDiffering(l->TailBytes, r->TailBytes);
+        if (l->DescriptionNumber != r->DescriptionNumber)
+            out.fields.push_back({"DescriptionNumber", QString::number(l->DescriptionNumber),
+                                  QString::number(r->DescriptionNumber), 0, 0, true});
+        return out;
+    }
+    bool takeOriginal(int index, const std::vector<std::string>& fields) override {
+        const NameEntry* r = original(index);
+        if (!live(index) || !r) return false;
+        bool ok = true;
+        for (const std::string& f : fields) {
+            if (f == "Name") ok = renameEntry(tables().names(kind_), std::size_t(index), r->Name).ok && ok;
+            if (f == "Description")
+                if (const DescriptionEntry* d = entryDescription(*reference(), kind_, std::size_t(index)))
+                    ok = setEntryDescription(tables(), kind_, std::size_t(index), d->Text).ok && ok;
+        }
+        return ok;
+    }
+    void withOriginal(int, const std::function<void()>& f) override { f(); }
+    std::size_t recordSize() const override { return sizeof(NameEntry); }
+
+private:
+    const CustomiserData* reference() const {
+        const ReferenceTables* t = ReferenceSet::instance().tables();
+        return t && t->customiser ? &*t->customiser : nullptr;
+    }
+    NameEntry* live(int index) const {
+        std::vector<NameEntry>& e = tables().names(kind_).entries;
+        return index >= 1 && index <= int(e.size()) ? &e[std::size_t(index - 1)] : nullptr;
+    }
+    const NameEntry* original(int index) const {
+        const CustomiserData* d = reference();
+        if (!d) return nullptr;
+        const std::vector<NameEntry>& e = d->names(kind_).entries;
+        return index >= 1 && index <= int(e.size()) ? &e[std::size_t(index - 1)] : nullptr;
+    }
+    QString descriptionText(const CustomiserData& d, int index) const {
+        const DescriptionEntry* e = entryDescription(d, kind_, std::size_t(index));
+        return e ? fields::fromGameText(e->Text) : QString();
+    }
+    NameFileKind kind_;
+};
 
 }  // namespace
 
@@ -110,6 +185,31 @@ Customiser::Customiser() : EditorWindow(QStringLiteral("Customiser"), QStringLit
         return w;
     };
     document()->setView(std::move(view));
+
+    for (NameFileKind kind : kKinds) {
+        Page& p = page(kind);
+        CompareView::Setup compare;
+        compare.table = std::make_shared<ComparedNames>(kind);
+        compare.list = p.list;
+        compare.shown = [this, kind] { return page(kind).selected; };
+        compare.concerns = [kind](const DocumentChange& c) {
+            return c.everything || c.place.detail == static_cast<int>(kind);
+        };
+        compare.buttonAfter = CloseButton;
+        static const char* const kChangedOnly[] = {"MonsterChangedOnly", "ItemChangedOnly", "SpellChangedOnly"};
+        compare.changedOnlyName = QString::fromLatin1(kChangedOnly[static_cast<std::size_t>(kind)]);
+        compare.ownBoxes = [this, kind](int, const RecordDifferences& diff) {
+            std::vector<CompareView::Setup::OwnBox> boxes;
+            Page& shown = page(kind);
+            for (const FieldDifference& d : diff.fields) {
+                if (d.field == "Name") boxes.push_back({shown.name, QStringLiteral("Name"), d.original, d.field});
+                if (d.field == "Description")
+                    boxes.push_back({shown.description, QStringLiteral("Description"), d.original, d.field});
+            }
+            return boxes;
+        };
+        new CompareView(this, std::move(compare));
+    }
 }
 
 Customiser::Page& Customiser::page(NameFileKind kind) { return pages_[static_cast<std::size_t>(kind)]; }

@@ -1,5 +1,7 @@
 #include "editors/guilds/guild_editor.h"
 
+#include "editors/compare/compare_view.h"
+#include "editors/compare/reference_set.h"
 #include "editors/value_names.h"
 #include "app/variables.h"
 #include "editors/form_rows.h"
@@ -47,6 +49,17 @@ GuildEditor::GuildEditor() : EditorWindow(QStringLiteral("GuildEditor"), QString
         return g ? watches(watchValue(*g)) : Watches{};
     };
     document()->setView(std::move(view));
+    CompareView::Setup compare;
+    compare.table = comparedTable<GuildRecord>(
+        kGuildFile, [] { return &table().records; },
+        referenceRecords(&ReferenceTables::guilds, &GuildTable::records), [] { return dataFile(kGuildFile); });
+    compare.shown = [this] { return Stepper->current(); };
+    compare.pick = [this](int index) {
+        Stepper->setCurrent(index);
+        ShowGuild();
+    };
+    compare.buttonAfter = BytesWindowButton;
+    new CompareView(this, std::move(compare));
 }
 
 void GuildEditor::buildWindow() {

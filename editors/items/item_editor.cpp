@@ -1,5 +1,7 @@
 #include "editors/items/item_editor.h"
 
+#include "editors/compare/compare_view.h"
+#include "editors/compare/reference_set.h"
 #include "editors/value_names.h"
 #include "app/auto_complete_combo.h"
 #include "app/variables.h"
@@ -134,6 +136,15 @@ ItemEditor::ItemEditor() : EditorWindow(QStringLiteral("ItemEditor"), QStringLit
         [] { return watches(watchRecords(table().records)); });
     RecordTable->setRecordNumbers(
         [](int record) { return recordFields(table().records.at(std::size_t(record) - 1), gameVersion()); });
+    CompareView::Setup compare;
+    compare.table = comparedTable<ItemRecord>(
+        kItemFile, [] { return &table().records; },
+        referenceRecords(&ReferenceTables::items, &ItemTable::records), [] { return dataFile(kItemFile); });
+    compare.list = ListofItems;
+    compare.shown = [this] { return SelectedItem; };
+    compare.tabs = ItemTabs;
+    compare.tablePage = RecordTable;
+    new CompareView(this, std::move(compare));
 
     EditorDocument::View view;
     view.place = [this] { return EditPlace{SelectedItem, 0}; };

@@ -1,5 +1,7 @@
 #include "editors/monsters/monster_editor.h"
 
+#include "editors/compare/compare_view.h"
+#include "editors/compare/reference_set.h"
 #include "editors/form_rows.h"
 #include "editors/value_names.h"
 #include "app/variables.h"
@@ -137,6 +139,15 @@ MonsterEditor::MonsterEditor() : EditorWindow(QStringLiteral("MonsterEditor"), Q
         [] { return watches(watchRecords(table().records)); });
     RecordTable->setRecordNumbers(
         [](int record) { return recordFields(table().records.at(std::size_t(record) - 1), gameVersion()); });
+    CompareView::Setup compare;
+    compare.table = comparedTable<MonsterRecord>(
+        kMonsterFile, [] { return &table().records; },
+        referenceRecords(&ReferenceTables::monsters, &MonsterTable::records), [] { return dataFile(kMonsterFile); });
+    compare.list = ListofMonsters;
+    compare.shown = [this] { return SelectedMonster; };
+    compare.tabs = MonsterTab;
+    compare.tablePage = RecordTable;
+    new CompareView(this, std::move(compare));
 
     // Tavrel I: no descriptions, and the specials are on/off flags.
     const bool gameI = isGameI();

@@ -1,5 +1,7 @@
 #include "editors/races/race_form.h"
 
+#include "editors/compare/compare_view.h"
+#include "editors/compare/reference_set.h"
 #include "editors/value_names.h"
 #include "app/variables.h"
 #include "editors/choice_list.h"
@@ -53,6 +55,17 @@ RaceForm::RaceForm() : EditorWindow(QStringLiteral("RaceForm"), QStringLiteral("
         return r ? watches(watchValue(*r)) : Watches{};
     };
     document()->setView(std::move(view));
+    CompareView::Setup compare;
+    compare.table = comparedTable<RaceRecord>(
+        kRaceFile, [] { return &table().records; },
+        referenceRecords(&ReferenceTables::races, &RaceTable::records), [] { return dataFile(kRaceFile); });
+    compare.shown = [this] { return Stepper->current(); };
+    compare.pick = [this](int index) {
+        Stepper->setCurrent(index);
+        ShowRace();
+    };
+    compare.buttonAfter = BytesWindowButton;
+    new CompareView(this, std::move(compare));
 }
 
 void RaceForm::buildWindow() {

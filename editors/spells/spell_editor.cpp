@@ -1,5 +1,7 @@
 #include "editors/spells/spell_editor.h"
 
+#include "editors/compare/compare_view.h"
+#include "editors/compare/reference_set.h"
 #include "editors/value_names.h"
 #include "app/variables.h"
 #include "editors/choice_list.h"
@@ -79,6 +81,15 @@ SpellEditor::SpellEditor() : EditorWindow(QStringLiteral("SpellEditor"), QString
         [] { return watches(watchRecords(table().records)); });
     RecordTable->setRecordNumbers(
         [](int record) { return recordFields(table().records.at(std::size_t(record) - 1), gameVersion()); });
+    CompareView::Setup compare;
+    compare.table = comparedTable<SpellRecord>(
+        kSpellFile, [] { return &table().records; },
+        referenceRecords(&ReferenceTables::spells, &SpellTable::records), [] { return dataFile(kSpellFile); });
+    compare.list = SpellList;
+    compare.shown = [this] { return SelectedSpell; };
+    compare.tabs = SpellTab;
+    compare.tablePage = RecordTable;
+    new CompareView(this, std::move(compare));
     if (isGameI()) {
         // Tavrel I has no spell descriptions.
         const int page = SpellTab->indexOf(DescriptionText->parentWidget());

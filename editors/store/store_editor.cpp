@@ -1,5 +1,7 @@
 #include "editors/store/store_editor.h"
 
+#include "editors/compare/compare_view.h"
+#include "editors/compare/reference_set.h"
 #include "app/variables.h"
 #include "fields/qt/numeric_field.h"
 #include "fields/qt/text_boxes.h"
@@ -121,6 +123,14 @@ StoreEditor::StoreEditor() : EditorWindow(QStringLiteral("StoreEditor"), QString
         return e ? watches(watchValue(*e)) : Watches{};
     };
     document()->setView(std::move(view));
+    CompareView::Setup compare;
+    compare.table = comparedTable<StoreEntry>(
+        kStoreFile, [] { return &store().entries; },
+        referenceRecords(&ReferenceTables::store, &StoreTable::entries), [] { return dataFile(kStoreFile); });
+    compare.list = ItemNames;
+    compare.shown = [this] { return CurrentEntry; };
+    compare.buttonAfter = CloseButton;
+    new CompareView(this, std::move(compare));
 }
 
 StoreEntry* StoreEditor::currentEntry() {

@@ -9,11 +9,13 @@
 // that control's tool tip when it is on the page. On the Bytes page, and in
 // the Bytes window of a window without pages, a field is picked first. Run it
 // on a real display or under xvfb-run. The settings are kept in a temporary
-// folder, so the user's own are not touched.
+// folder, so the user's own are not touched. With SHOTS_COMPARE_WITH=DIR in the
+// environment, the window is compared with the set in DIR.
 #include "app/main_form.h"
 #include "app/title_screen.h"
 #include "app/variables.h"
 #include "editors/bytes_view.h"
+#include "editors/compare/compare_menu.h"
 #include "editors/record_list_box.h"
 #include "editors/record_stepper.h"
 #include "editors/record_table.h"
@@ -109,6 +111,9 @@ int main(int argc, char** argv) {
     std::vector<std::function<void()>> steps = {
         [&] {
             frame.titleScreen()->Form_Activate();
+            // SHOTS_COMPARE_WITH=DIR: the window is compared with the set in DIR.
+            if (qEnvironmentVariableIsSet("SHOTS_COMPARE_WITH"))
+                tavrel::editors::compareWithDirectory(&frame, qEnvironmentVariable("SHOTS_COMPARE_WITH").toStdString());
             frame.titleScreen()->button(button)->click();
         },
         [&] {

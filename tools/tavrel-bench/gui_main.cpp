@@ -30,6 +30,7 @@
 // the whole list), the list filtered, laid out and painted, and of the filter
 // alone.
 #include "bench_support.h"
+#include "sample.h"
 
 #include "app/app_settings.h"
 #include "app/launcher.h"
@@ -38,7 +39,10 @@
 #include "app/version.h"
 #include "app/title_screen.h"
 #include "editors/bytes_view.h"
+#include "app/variables.h"
 #include "editors/characters/character_editor.h"
+#include "editors/compare/compare_view.h"
+#include "editors/compare/reference_set.h"
 #include "editors/monsters/monster_editor.h"
 #include "editors/record_list_box.h"
 #include "editors/edit_cells_dialog.h"
@@ -59,6 +63,8 @@
 #include <QWidget>
 
 #include <malloc.h>
+
+#include <random>
 
 #include <algorithm>
 
@@ -373,6 +379,53 @@ int filterFigures(app::MainForm& frame) {
     return 0;
 }
 
+// The comparison figures of the monster editor against another largest set
+// (`reference`): reading the reference, marking every record when the window
+// opens, and updating the marks after one edit.
+int compareFigures(app::MainForm& frame, const fs::path& reference) {
+    QPushButton* button = frame.titleScreen()->button(QStringLiteral("MonsterEditorButton"));
+    if (!button || !button->isEnabled()) return 1;
+    const app::Variables& v = app::variables();
+    const GameVersion version{v.GameVersion, v.GameIIVersion};
+    editors::ReferenceSet& set = editors::ReferenceSet::instance();
+    Clock::time_point t0 = Clock::now();
+    if (set.loadDirectory(reference, version)) return 1;
+    const double read = msSince(t0);
+    button->click();
+    if (!waitFor([&] { return openedEditor(frame) != nullptr; })) return 1;
+    auto* e = frame.findChild<editors::MonsterEditor*>();
+    if (!e) return 1;
+    QApplication::processEvents();
+    const std::vector<editors::CompareView*> views = editors::CompareView::of(e);
+    if (views.empty()) return 1;
+    editors::CompareView* view = views.front();
+    std::vector<double> all, afterEdit, edit;
+    for (int i = 0; i < 20; ++i) {
+        t0 = Clock::now();
+        view->refreshAll();
+        all.push_back(msSince(t0));
+    }
+    int differing = 0;
+    for (int k = 1; k <= view->table().count(); ++k) differing += view->differs(k);
+    emit e->ListofMonsters->picked(e->ListofMonsters->recordAt(0));
+    QApplication::processEvents();
+    fields::NumericField* field = fields::NumericField::of(e->HitsText);
+    for (int i = 0; i < 20; ++i) {
+        e->HitsText->setText(QString::number(1000 + i % 2));
+        t0 = Clock::now();
+        field->enter();  // the step, whose notice updates the marks
+        edit.push_back(msSince(t0));
+        e->document()->endMerge();
+        t0 = Clock::now();
+        view->refreshChanged();
+        afterEdit.push_back(msSince(t0));
+    }
+    std::printf("%d monsters against another largest set (%d differ): the set read in %.2f ms; every record marked "
+                "%.3f ms; the marks after one edit %.3f ms (the whole edit with them %.3f ms) (medians of 20)\n",
+                view->table().count(), differing, read, median(all), median(afterEdit), median(edit));
+    return 0;
+}
+
 // The probes: one child process each. They print the milliseconds measured and
 // exit 0, or exit 1 when the window did not show.
 int probe(int argc, char** argv) {
@@ -404,6 +457,7 @@ int probe(int argc, char** argv) {
     if (what == "table") return tableFigures(frame, QString::fromLocal8Bit(argv[3]));
     if (what == "filter") return filterFigures(frame);
     if (what == "change") return changeFigures(frame, QString::fromLocal8Bit(argv[3]));
+    if (what == "compare") return compareFigures(frame, fs::path(argv[3]));
     // what == "editor": argv[3] is the button.
     QPushButton* button = frame.titleScreen()->button(QString::fromLocal8Bit(argv[3]));
     if (!button || !button->isEnabled()) return 1;
@@ -538,6 +592,23 @@ int main(int argc, char** argv) {
             chooseSet(set, install);
             const ChildRun run = runChild({self, "--probe", "filter"});
             std::printf("\nThe monster list's filter, Tavrel %s, largest file:\n%s", set.label.c_str(),
+                        run.ok ? run.out.c_str() : "(the window did not show)\n");
+        }
+
+        // The comparison figures, one process per version, against a largest set of another seed.
+        for (const FixtureSet& set : sets) {
+            const fs::path reference = fixtureRoot / ("reference" + set.label);
+            if (!fs::exists(reference / dataFileName(5))) {
+                fs::create_directories(reference);
+                std::mt19937 rng(7);
+                const auto counts = sample::writeCharacterMonsterItemStoreAndConfinementFiles(reference, set.version, rng,
+                                                                                               sample::SetKind::Full);
+                sample::writeSpellGuildRaceAndDescriptionFiles(reference, set.version, rng, counts.monsters,
+                                                               counts.items, sample::SetKind::Full);
+            }
+            chooseSet(set, install);
+            const ChildRun run = runChild({self, "--probe", "compare", reference.string()});
+            std::printf("\nComparing the monster editor, Tavrel %s, largest files:\n%s", set.label.c_str(),
                         run.ok ? run.out.c_str() : "(the window did not show)\n");
         }
     } catch (const std::exception& e) {

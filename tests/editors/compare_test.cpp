@@ -1,0 +1,332 @@
+// Comparing the windows with a reference set, driven on the real windows: the
+// marks of the list and the boxes after an edit, an undo, a redo and a Save;
+// Changed only with the filter; Take Original and Take Original Record saving
+// the reference's bytes for those fields and nothing else; a set of the other
+// game version refused; Next Difference across pages; and every tab bar
+// without scroll arrows in both versions.
+#include "app/title_screen.h"
+#include "editors/compare/compare_menu.h"
+#include "editors/compare/compare_view.h"
+#include "editors/compare/differences_view.h"
+#include "editors/compare/reference_set.h"
+#include "editors/monsters/monster_editor.h"
+#include "editors/record_filter.h"
+#include "tests/editors/editor_test_support.h"
+#include "tests/support/temp_dir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUndoStack>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <cstdlib>
+#include <set>
+
+namespace tavrel::editors::test {
+namespace {
+
+namespace fs = std::filesystem;
+using tavrel::test::readBytes;
+using tavrel::test::writeBytes;
+
+std::int16_t i16At(const Bytes& b, std::size_t pos) { return static_cast<std::int16_t>(b[pos - 1] | (b[pos] << 8)); }
+
+class CompareTest : public EditorTest {
+protected:
+    void TearDown() override {
+        ReferenceSet::instance().stop();
+        EditorTest::TearDown();
+    }
+
+    // Monsters 1 to 4 in the game directory; the reference holds the same set
+    // changed by `change` (record index 1-based, its spec).
+    MonsterEditor* openMonsters(const std::function<void(std::vector<MonsterSpec>&)>& change) {
+        std::vector<MonsterSpec> monsters;
+        for (const char* n : {"Goblin", "Orc", "Troll", "Wraith"}) monsters.push_back(MonsterSpec{.name = n});
+        for (std::size_t k = 0; k < monsters.size(); ++k) {
+            monsters[k].hits = static_cast<std::int16_t>(100 + k);
+            monsters[k].strength = static_cast<std::int16_t>(50 + k);
+            monsters[k].resistances[2] = static_cast<std::int16_t>(10 + k);
+        }
+        built_ = monsterFile(2, 1, monsters);
+        std::vector<MonsterSpec> original = monsters;
+        change(original);
+        reference_ = monsterFile(2, 1, original);
+        for (const fs::path& dir : {game_.path(), referenceDir_.path()}) {
+            writeBytes(dir / "tdata3.tvl", itemFile(2, 1, {{"Dagger", 1}}));
+            writeBytes(dir / "tdata19.tvl", descriptionFile({"x"}));
+        }
+        writeBytes(gameFile("tdata5.tvl"), built_.bytes);
+        writeBytes(referenceDir_ / "tdata5.tvl", reference_.bytes);
+        start(2, 1);
+        const QStringList said = press(QStringLiteral("MonsterEditorButton"));
+        EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+        return window<MonsterEditor>();
+    }
+    bool compareWithReference() {
+        bool ok = false;
+        const QStringList said =
+            app::test::answerMessageBoxes([&] { ok = compareWithDirectory(frame_.get(), referenceDir_.path()); });
+        EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+        return ok;
+    }
+    static bool marked(const RecordListBox* list, int index) {
+        const QListWidgetItem* item = list->item(list->rowOf(index));
+        return item->font().bold() && item->background().color() == CompareView::tint();
+    }
+    static bool tinted(const QWidget* box) { return box->palette().color(QPalette::Base) == CompareView::tint(); }
+    static QStringList shown(const RecordListBox* list) {
+        QStringList out;
+        for (int row = 0; row < list->count(); ++row)
+            if (!list->isRowHidden(row)) out << list->item(row)->text();
+        return out;
+    }
+    std::size_t hitsPos(const BuiltFile& f, int record) const {
+        return f.fixedPart[std::size_t(record) - 1] + MonsterOffsets(2).hits;
+    }
+    std::size_t strengthPos(const BuiltFile& f, int record) const {
+        return f.fixedPart[std::size_t(record) - 1] + MonsterOffsets(2).strength;
+    }
+
+    tavrel::test::TempDir referenceDir_;
+    BuiltFile built_, reference_;
+};
+
+TEST_F(CompareTest, MarksFollowEditsUndoRedoAndSaveWithoutChangingTheTexts) {
+    MonsterEditor* w = openMonsters([](std::vector<MonsterSpec>& m) { m[1].hits = 777; });
+    ASSERT_TRUE(w);
+    QLabel* label = w->findChild<QLabel*>(QStringLiteral("CompareLabel"));
+    ASSERT_TRUE(label);
+    EXPECT_FALSE(label->isVisible());
+    // The label shows in room the window keeps: nothing beside it moves.
+    const QRect save = w->SaveButton->geometry(), marker = w->ModifiedMarker->geometry();
+    ASSERT_TRUE(compareWithReference());
+    QApplication::processEvents();
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(w->SaveButton->geometry(), save);
+    EXPECT_EQ(w->ModifiedMarker->geometry(), marker);
+    EXPECT_EQ(label->toolTip(), QStringLiteral("Compared with: ") +
+                                    QString::fromStdString(referenceDir_.path().filename().string()));
+    EXPECT_EQ(w->SaveButton->geometry(), save);
+
+    RecordListBox* list = w->ListofMonsters;
+    EXPECT_EQ(shown(list), (QStringList{"Goblin", "Orc", "Troll", "Wraith"}));
+    EXPECT_FALSE(marked(list, 1));
+    EXPECT_TRUE(marked(list, 2));
+    EXPECT_FALSE(marked(list, 3));
+
+    pick(list, 2);
+    EXPECT_TRUE(tinted(w->HitsText));
+    EXPECT_EQ(w->HitsText->toolTip(), QStringLiteral("Original: 777"));
+    EXPECT_FALSE(tinted(w->StrengthText));
+
+    // An edit of Goblin marks it; undo takes the mark away, redo puts it back.
+    pick(list, 1);
+    typeAndLeave(w->StrengthText, QStringLiteral("99"));
+    EXPECT_TRUE(marked(list, 1));
+    EXPECT_TRUE(tinted(w->StrengthText));
+    EXPECT_EQ(w->StrengthText->toolTip(), QStringLiteral("Original: 50"));
+    w->undoStack()->undo();
+    EXPECT_FALSE(marked(list, 1));
+    EXPECT_FALSE(tinted(w->StrengthText));
+    w->undoStack()->redo();
+    EXPECT_TRUE(marked(list, 1));
+
+    // Orc's hit points set back by hand: no longer marked.
+    pick(list, 2);
+    typeAndLeave(w->HitsText, QStringLiteral("777"));
+    EXPECT_FALSE(marked(list, 2));
+    EXPECT_FALSE(tinted(w->HitsText));
+
+    // After a save the marks stay as the table is; the texts never changed.
+    click(w->SaveButton, QMessageBox::Yes);
+    EXPECT_EQ(i16At(readBytes(gameFile("tdata5.tvl")), strengthPos(built_, 1)), 99);
+    EXPECT_TRUE(marked(list, 1));
+    EXPECT_FALSE(marked(list, 2));
+    EXPECT_EQ(shown(list), (QStringList{"Goblin", "Orc", "Troll", "Wraith"}));
+
+    // Stop Comparing takes every mark away.
+    ReferenceSet::instance().stop();
+    EXPECT_FALSE(marked(list, 1));
+    EXPECT_FALSE(label->isVisible());
+}
+
+TEST_F(CompareTest, ChangedOnlyCombinesWithTheFilterInTheListAndTheTable) {
+    MonsterEditor* w = openMonsters([](std::vector<MonsterSpec>& m) {
+        m[1].hits = 1;      // Orc
+        m[3].strength = 1;  // Wraith
+    });
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(compareWithReference());
+    auto* only = w->findChild<QCheckBox*>(QStringLiteral("ChangedOnly"));
+    ASSERT_TRUE(only);
+    RecordListBox* list = w->ListofMonsters;
+    only->setChecked(true);
+    EXPECT_EQ(shown(list), (QStringList{"Orc", "Wraith"}));
+    EXPECT_EQ(w->RecordTable->proxy()->rowCount(), 2);
+    list->setFilterText(QStringLiteral("r"));
+    EXPECT_EQ(shown(list), (QStringList{"Orc", "Wraith"}));
+    list->setFilterText(QStringLiteral("wr"));
+    EXPECT_EQ(shown(list), (QStringList{"Wraith"}));
+    EXPECT_EQ(w->RecordTable->proxy()->rowCount(), 1);
+    // A record edited to differ joins the list at once; one edited back to the
+    // original stays in the list while it is the record shown.
+    list->setFilterText(QString());
+    only->setChecked(false);
+    pick(list, 1);
+    only->setChecked(true);
+    typeAndLeave(w->HitsText, QStringLiteral("5"));
+    EXPECT_EQ(shown(list), (QStringList{"Goblin", "Orc", "Wraith"}));
+    pick(list, 2);
+    typeAndLeave(w->HitsText, QStringLiteral("1"));  // Orc as the original
+    EXPECT_EQ(shown(list), (QStringList{"Goblin", "Orc", "Wraith"}));
+    pick(list, 4);
+    EXPECT_EQ(shown(list), (QStringList{"Goblin", "Wraith"}));
+    EXPECT_EQ(w->RecordTable->proxy()->rowCount(), 2);
+}
+
+TEST_F(CompareTest, TakeOriginalSavesTheReferenceBytesOfThoseFieldsAndNothingElse) {
+    MonsterEditor* w = openMonsters([](std::vector<MonsterSpec>& m) {
+        m[1].hits = 4321;
+        m[1].strength = 321;
+        m[2].hits = 222;
+        m[2].resistances[2] = 77;
+    });
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(compareWithReference());
+    const Bytes before = readBytes(gameFile("tdata5.tvl"));
+    pick(w->ListofMonsters, 2);
+
+    auto* page = w->findChild<DifferencesView*>(QStringLiteral("DifferencesPage"));
+    ASSERT_TRUE(page);
+    QTreeWidget* list = page->DifferencesList;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    QTreeWidgetItem* hits = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == QStringLiteral("Hit Points")) hits = list->topLevelItem(i);
+    ASSERT_TRUE(hits);
+    EXPECT_EQ(hits->text(1), QStringLiteral("101"));
+    EXPECT_EQ(hits->text(2), QStringLiteral("4321"));
+    hits->setSelected(true);
+    click(page->TakeOriginalButton);
+    EXPECT_EQ(w->undoStack()->undoText(), QStringLiteral("Take original Hit Points of Orc"));
+    EXPECT_EQ(w->HitsText->text(), QStringLiteral("4321"));  // the box shows it at once
+    EXPECT_EQ(list->topLevelItemCount(), 1);  // Strength is left
+
+    pick(w->ListofMonsters, 3);
+    click(page->TakeOriginalRecordButton);
+    EXPECT_EQ(w->undoStack()->undoText(), QStringLiteral("Take original of Troll"));
+    EXPECT_EQ(w->undoStack()->count(), 2);
+    EXPECT_FALSE(w->ListofMonsters->item(2)->font().bold());
+
+    click(w->SaveButton, QMessageBox::Yes);
+    const Bytes after = readBytes(gameFile("tdata5.tvl"));
+    ASSERT_EQ(after.size(), before.size());
+    std::set<std::size_t> taken;
+    for (std::size_t p : {hitsPos(built_, 2), hitsPos(built_, 3),
+                          built_.fixedPart[2] + MonsterOffsets(2).resistances + 2 * 2})
+        for (std::size_t k = 0; k < 2; ++k) taken.insert(p + k);
+    for (std::size_t pos = 1; pos <= after.size(); ++pos) {
+        if (taken.count(pos))
+            EXPECT_EQ(after[pos - 1], reference_.bytes[pos - 1]) << "taken byte " << pos;
+        else
+            EXPECT_EQ(after[pos - 1], before[pos - 1]) << "untouched byte " << pos;
+    }
+    // Undo gives the values back one step at a time.
+    w->undoStack()->undo();
+    EXPECT_TRUE(w->ListofMonsters->item(2)->font().bold());
+}
+
+TEST_F(CompareTest, NextDifferenceGoesToTheFirstDifferingBoxOnItsPage) {
+    MonsterEditor* w = openMonsters([](std::vector<MonsterSpec>& m) {
+        m[1].resistances[2] = 55;  // Orc: a box of the Resistances page
+        m[3].strength = 5;         // Wraith: a box of the General page
+    });
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(compareWithReference());
+    auto* next = frame_->findChild<QAction*>(QStringLiteral("NextDifferenceAction"));
+    auto* previous = frame_->findChild<QAction*>(QStringLiteral("PreviousDifferenceAction"));
+    ASSERT_TRUE(next && previous);
+    EXPECT_EQ(next->shortcut(), QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(previous->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    auto* menu = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("CompareMenu"));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->title(), QStringLiteral("Compare"));
+
+    ASSERT_TRUE(goToDifference(w, 1));
+    EXPECT_EQ(w->SelectedMonster, 2);
+    EXPECT_EQ(w->MonsterTab->tabText(w->MonsterTab->currentIndex()), QStringLiteral("Resistances"));
+    EXPECT_EQ(QApplication::focusWidget(), w->MResistance[2]);
+    ASSERT_TRUE(goToDifference(w, 1));
+    EXPECT_EQ(w->SelectedMonster, 4);
+    EXPECT_EQ(w->MonsterTab->tabText(w->MonsterTab->currentIndex()), QStringLiteral("General"));
+    EXPECT_EQ(QApplication::focusWidget(), w->StrengthText);
+    EXPECT_FALSE(goToDifference(w, 1));  // none after the last
+    ASSERT_TRUE(goToDifference(w, -1));
+    EXPECT_EQ(w->SelectedMonster, 2);
+}
+
+TEST_F(CompareTest, ASetOfTheOtherGameVersionIsRefused) {
+    MonsterEditor* w = openMonsters([](std::vector<MonsterSpec>&) {});
+    ASSERT_TRUE(w);
+    tavrel::test::TempDir other;
+    const std::string make = std::string("'") + TAVREL_SAMPLE_EXE + "' '" + other.path().string() + "' --game 1 >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    bool ok = true;
+    const QStringList said = app::test::answerMessageBoxes([&] { ok = compareWithDirectory(frame_.get(), other.path()); });
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("Cannot compare with "))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("tdata"))) << said[0].toStdString();
+    EXPECT_FALSE(ReferenceSet::instance().active());
+    EXPECT_FALSE(w->findChild<QLabel*>(QStringLiteral("CompareLabel"))->isVisible());
+}
+
+// Every tab of every editor window is in sight at the window's size, on the
+// largest sets with the longest names, in both versions.
+TEST_F(CompareTest, NoTabBarNeedsScrollArrows) {
+    for (int game : {1, 2}) {
+        SCOPED_TRACE(game);
+        const std::string make = std::string("'") + TAVREL_SAMPLE_EXE + "' '" + game_.path().string() +
+                                 "' --full --game " + std::to_string(game) + " >/dev/null";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        start(game);
+        for (const char* button : {"CharacterEditorButton", "MonsterEditorButton", "ItemEditorButton", "SpellButton",
+                                   "CustomiserButton"}) {
+            SCOPED_TRACE(button);
+            press(QString::fromLatin1(button));
+            QApplication::processEvents();
+            int bars = 0;
+            for (QTabBar* bar : frame_->findChildren<QTabBar*>()) {
+                if (!bar->isVisible()) continue;
+                ++bars;
+                for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+                    EXPECT_FALSE(arrow->isVisible()) << "scroll arrows on the tab bar of " << button;
+                for (int i = 0; i < bar->count(); ++i) {
+                    if (bar->isTabVisible(i)) {
+                        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+                    }
+                }
+            }
+            EXPECT_GE(bars, 1);
+            for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
+                if (sub != frame_->titleScreen()) sub->close();
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        frame_.reset();
+    }
+}
+
+}  // namespace
+}  // namespace tavrel::editors::test
