@@ -335,7 +335,11 @@ Status writeWholeFile(const fs::path& path, const Bytes& data) {
     // Keep the owner and group where the process may; the mode goes last, since
     // a change of owner clears the set-id bits.
     if (existed && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        // Where the owner cannot be kept, the group alone may; where neither
+        // can, the file is saved with the process's own.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            [[maybe_unused]] const int groupKept = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        }
     }
     bool ok = ::fchmod(fd, mode) == 0;
     int err = ok ? 0 : errno;

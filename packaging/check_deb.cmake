@@ -55,16 +55,35 @@ foreach(f ${docs})
     message(FATAL_ERROR "${f} is not in the package:\n${contents}")
   endif()
 endforeach()
-# Debian's checker must find nothing to report: no error, no warning.
+# Debian's checker, at its pedantic level, must find nothing to report but the
+# false positives the package overrides (packaging/debian/lintian-overrides,
+# each with its reason in the README): no error, warning, information or
+# pedantic note, and no override left unused.
 find_program(LINTIAN lintian)
 if(LINTIAN)
-  execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${debs}
+  execute_process(COMMAND ${LINTIAN} --pedantic -I --fail-on error,warning,info,pedantic ${debs}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  message(STATUS "lintian: ${out}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "lintian reports errors or warnings:\n${out}")
+  message(STATUS "lintian --pedantic -I: ${out}")
+  if(NOT rc EQUAL 0 OR out MATCHES "(^|\n)[EWIPX]: ")
+    message(FATAL_ERROR "lintian reports something:\n${out}")
   endif()
 else()
-  message(STATUS "lintian not found (scripts/install-deps.sh installs it): the package was not checked by it")
+  message(FATAL_ERROR "lintian not found (scripts/install-deps.sh installs it): the package cannot be checked")
 endif()
+# Every program is built hardened: a position-independent executable (ELF type
+# DYN), its relocations read-only (GNU_RELRO) and bound at start (BIND_NOW),
+# the stack protector in use. Fortified functions are lintian's to judge
+# (hardening-no-fortify-functions): a program may call none that has a
+# fortified form.
+file(MAKE_DIRECTORY ${SCRATCH}/root)
+execute_process(COMMAND dpkg-deb -x ${debs} ${SCRATCH}/root COMMAND_ERROR_IS_FATAL ANY)
+file(GLOB programs ${SCRATCH}/root/usr/bin/*)
+foreach(program ${programs})
+  execute_process(COMMAND readelf -h -l -d --dyn-syms -W ${program} OUTPUT_VARIABLE elf COMMAND_ERROR_IS_FATAL ANY)
+  foreach(mark "Type: +DYN" "GNU_RELRO" "BIND_NOW" "__stack_chk_fail")
+    if(NOT elf MATCHES "${mark}")
+      message(FATAL_ERROR "${program} is not hardened: no ${mark} in its ELF headers")
+    endif()
+  endforeach()
+endforeach()
 file(REMOVE_RECURSE ${SCRATCH})

@@ -9,7 +9,7 @@ PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev l
 nlohmann-json3-dev libcli11-dev libcsv-dev libmuparser-dev xvfb xauth"
 PACKAGES="$PACKAGES clang libclang-rt-dev"  # the sanitized build and the fuzz targets
 PACKAGES="$PACKAGES desktop-file-utils dpkg-dev file"  # the desktop entry's check and the .deb
-PACKAGES="$PACKAGES help2man lintian"  # the command-line programs' manual pages; the package's check
+PACKAGES="$PACKAGES lintian groff man-db"  # the package's check, the manual pages' check
 PACKAGES="$PACKAGES libmuparser-dev"  # the formulas over cells and fields
 # Google Benchmark, for tools/tavrel-bench (built with everything, run by hand).
 BENCHMARK_PACKAGES="libbenchmark-dev"

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -54,8 +56,21 @@ int main(int argc, char** argv) {
             ProgressForm::showIn(frame.mdiArea())->showProgress(1000);
         },
         [&] { shoot("progress"); },
-        [&] { QApplication::quit(); },
     };
+    // The menu bar with each menu open, in the bar's order.
+    for (QAction* title : frame.menuBar()->actions()) {
+        QMenu* menu = title->menu();
+        if (!menu) continue;
+        steps.push_back([&frame, menu] {
+            frame.menuBar()->setActiveAction(menu->menuAction());
+        });
+        steps.push_back([&shoot, menu] {
+            const QByteArray name = ("menu_" + menu->objectName()).toLatin1();
+            shoot(name.constData());
+            menu->close();
+        });
+    }
+    steps.push_back([&] { QApplication::quit(); });
     std::size_t next = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {

@@ -2,7 +2,8 @@
 // options, about) and every editor the title screen can open, walked through
 // app::editorLaunches() so that a window added later is checked by itself. No
 // two controls that can be on screen together share an access key, and every
-// input control that no label names carries an accessible name.
+// input control that no label names carries an accessible name. The main
+// frame's menu titles carry no access key, and no two items of a menu share one.
 #include "app/about_box.h"
 #include "app/launcher.h"
 #include "app/options_form.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 
 namespace tavrel::editors::test {
@@ -139,6 +143,49 @@ QStringList accessProblems(const QWidget* window) {
     return problems;
 }
 
+// The problems of the frame's menus: a title with an access key (Alt and a
+// letter belong to the windows' buttons), or two items of one menu with the
+// same key.
+QStringList menuProblems(const QMenuBar* bar) {
+    QStringList problems;
+    std::function<void(const QMenu*)> walk = [&](const QMenu* menu) {
+        QHash<QString, QString> taken;
+        for (const QAction* a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            const QString key = QKeySequence::mnemonic(a->text()).toString().toUpper();
+            if (!key.isEmpty()) {
+                if (taken.contains(key))
+                    problems << QStringLiteral("%1: access key %2 on \"%3\" and \"%4\"")
+                                    .arg(menu->objectName(), key, taken.value(key), a->text());
+                else
+                    taken.insert(key, a->text());
+            }
+            if (a->menu()) walk(a->menu());
+        }
+    };
+    for (const QAction* title : bar->actions()) {
+        if (!QKeySequence::mnemonic(title->text()).isEmpty())
+            problems << QStringLiteral("menu title \"%1\" has an access key").arg(title->text());
+        if (title->menu()) walk(title->menu());
+    }
+    return problems;
+}
+
+TEST(KeyboardAccess, TheMenuCheckFindsKeyedTitlesAndDuplicateKeys) {
+    QMenuBar bar;
+    QMenu* file = bar.addMenu(QStringLiteral("&File"));
+    file->setObjectName("FileMenu");
+    file->addAction(QStringLiteral("&Save"));
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Send"));
+    file->addAction(QStringLiteral("&Hidden"))->setVisible(false);
+    QMenu* help = bar.addMenu(QStringLiteral("Help"));
+    help->setObjectName("HelpMenu");
+    help->addAction(QStringLiteral("&Handbook"));  // another menu than Hidden: no clash either way
+    EXPECT_EQ(menuProblems(&bar), (QStringList{R"x(menu title "&File" has an access key)x",
+                                               R"x(FileMenu: access key ALT+S on "&Save" and "&Send")x"}));
+}
+
 // The checker itself finds what it must: a window built with both faults.
 TEST(KeyboardAccess, TheCheckFindsDuplicateKeysAndUnnamedInputs) {
     QWidget window;
@@ -216,6 +263,7 @@ TEST_P(KeyboardAccessWalk, EveryWindowHasDistinctAccessKeysAndNamedInputs) {
         QApplication::processEvents();
     };
 
+    problems << menuProblems(frame_->menuBar());
     problems << accessProblems(frame_->titleScreen());
     walked << frame_->titleScreen()->objectName();
     press(QStringLiteral("OptionsButton"));

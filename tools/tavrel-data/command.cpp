@@ -24,6 +24,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -34,9 +35,13 @@ namespace {
 using namespace tavrel;
 using namespace tavrel::data;
 
+// The kinds, one a line, their descriptions in one column two spaces after the
+// longest name.
 std::string kindsHelp() {
+    std::size_t width = 0;
+    for (const DataKind* k : allKinds()) width = std::max(width, k->name.size());
     std::string out = "\nKINDS:\n";
-    for (const DataKind* k : allKinds()) out += "  " + k->name + std::string(k->name.size() < 14 ? 14 - k->name.size() : 1, ' ') + k->help + "\n";
+    for (const DataKind* k : allKinds()) out += "  " + k->name + std::string(width + 2 - k->name.size(), ' ') + k->help + "\n";
     return out;
 }
 
@@ -143,7 +148,8 @@ int runCommand(int argc, char** argv) {
                  "own readers and writers.",
                  "tavrel-data"};
     app.require_subcommand(1);
-    app.footer(kindsHelp() + kFormatsHelp);
+    app.set_version_flag("--version", std::string("tavrel-data ") + TAVREL_PROJECT_VERSION,
+                         "Print the program's version and exit");
 
     int game = 0, game2Version = 1;
     std::string dir, kindName, editsPath;
@@ -156,7 +162,7 @@ int runCommand(int argc, char** argv) {
                         "Tavrel II sub-version: extra header bytes of the monster and item files (default 1)")
             ->check(CLI::IsMember({0, 1}));
         sub->add_option("DIR", dir, "The data directory")->required();
-        sub->add_option("KIND", kindName, "What to read: one of the kinds below")->required();
+        sub->add_option("KIND", kindName, "What to read: a kind, as listed below")->required();
     };
     CLI::App* dump = app.add_subcommand("dump", "Print a kind's table as JSON (or CSV)");
     addCommon(dump);
@@ -184,12 +190,21 @@ int runCommand(int argc, char** argv) {
     const auto runRefs = addRefs(app);
     const auto runLayout = addLayoutCommand(app);
     const auto runPatch = addPatch(app);
+    // The kinds and formats are told once, by tavrel-data --help; a
+    // subcommand's --help shows its own options and, where it takes a kind of
+    // that list, one line pointing there. Set after every subcommand is made:
+    // a subcommand takes its parent's footer when it is made.
+    app.footer(kindsHelp() + kFormatsHelp);
+    for (const char* name : {"dump", "apply", "diff"})
+        app.get_subcommand(name)->footer("KIND: one of the kinds that tavrel-data --help lists.");
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "tavrel-data: " << e.what() << " (see --help)\n";

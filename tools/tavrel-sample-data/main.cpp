@@ -2,6 +2,7 @@
 // trying the editor (or the data command) without the game's own files.
 //
 //   tavrel-sample-data DIR --game 1|2 [--game2-version 0|1] [--seed N] [--full | --worst]
+//   tavrel-sample-data --help | --version
 //
 // Exit status: 0 done; 1 the files could not be written; 2 bad usage.
 #include "sample.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Writes a synthetic set of Tavrel data files (tdata1.tvl, tdata2.tvl, ...) into DIR: a few dozen "
                  "plausible records per file. Files of those names already in DIR are replaced.",
                  "tavrel-sample-data"};
+    app.set_version_flag("--version", std::string("tavrel-sample-data ") + TAVREL_PROJECT_VERSION,
+                         "Print the program's version and exit");
     std::string dir;
     int game = 0, game2Version = 1;
     unsigned seed = 1;
@@ -39,6 +42,8 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         // Bad usage exits with 2, as tavrel-data does; nothing is written.
