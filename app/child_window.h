@@ -7,6 +7,10 @@
 
 class QUndoStack;
 
+namespace tavrel {
+struct RecoveryCopy;
+}
+
 namespace tavrel::app {
 
 class ChildWindow : public QMdiSubWindow {
@@ -36,6 +40,11 @@ public:
     // The steps of the window's edits, which the main frame's Edit menu undoes
     // and redoes while the window is active; none by default.
     virtual QUndoStack* undoStack() const { return nullptr; }
+
+    // Takes the unsaved changes of a recovery copy (formats/recovery.h) as
+    // unsaved changes of the window, after saying what it could not take. False
+    // when the window takes none (not its copy, or nothing left to take).
+    virtual bool applyRecovered(const tavrel::RecoveryCopy&) { return false; }
 
 signals:
     // The window is closing (it is deleted right after).

@@ -4,6 +4,8 @@
 #include "app/child_window.h"
 #include "app/messages.h"
 #include "app/pictures.h"
+#include "app/recovery_offer.h"
+#include "app/recovery_run.h"
 #include "app/title_screen.h"
 #include "app/variables.h"
 #include "app/version.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QUndoGroup>
 #include <QUndoStack>
 
@@ -72,6 +75,11 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     title_->centre();
     title_->show();
     title_->Form_Activate();
+
+    // The run holds its lock from now on, until it ends normally. Unsaved
+    // changes left by a run that did not are offered once the frame shows.
+    RecoveryRun::instance().id();
+    QTimer::singleShot(0, this, [this] { offerRecoveredChanges(title_); });
 }
 
 void MainForm::removeHelpIndex() {
@@ -92,6 +100,8 @@ void MainForm::closeEvent(QCloseEvent* event) {
 void MainForm::end(bool withGameIIVersion) {
     if (ended_) return;
     ended_ = true;
+    // Unsaved changes dropped now are kept as recovery copies, offered only when asked.
+    RecoveryRun::instance().endNormally();
     removeHelpIndex();
     if (!AppSettings::writeAtExit(variables(), withGameIIVersion))
         showMessage(this,
