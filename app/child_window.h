@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+class QAbstractButton;
 class QUndoStack;
 
 namespace tavrel {
@@ -45,6 +46,10 @@ public:
     // unsaved changes of the window, after saying what it could not take. False
     // when the window takes none (not its copy, or nothing left to take).
     virtual bool applyRecovered(const tavrel::RecoveryCopy&) { return false; }
+
+    // The button that saves the window's edits, which the main frame's
+    // File > Save presses while the window is active; none by default.
+    virtual QAbstractButton* saveButton() const { return nullptr; }
 
 signals:
     // The window is closing (it is deleted right after).

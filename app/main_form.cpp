@@ -2,6 +2,7 @@
 
 #include "app/app_settings.h"
 #include "app/child_window.h"
+#include "app/help.h"
 #include "app/messages.h"
 #include "app/pictures.h"
 #include "app/recovery_offer.h"
@@ -10,12 +11,15 @@
 #include "app/variables.h"
 #include "app/version.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
@@ -40,11 +44,11 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     area_->setBackground(QBrush(backgroundTile()));
     setCentralWidget(area_);
 
-    // The Edit menu works on the stack of the window that is active. Its title
-    // has no access key: the windows' own controls keep theirs.
+    menus_ = new FrameMenus(menuBar(), area_, this);
+
+    // The Edit menu works on the stack of the window that is active.
     undoGroup_ = new QUndoGroup(this);
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
-    edit->setObjectName(QStringLiteral("EditMenu"));
+    QMenu* edit = menus_->editMenu();
     undo_ = undoGroup_->createUndoAction(this);  // "Undo", or "Undo " and the step's name
     undo_->setObjectName(QStringLiteral("UndoAction"));
     undo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
@@ -53,9 +57,7 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(undo_);
     edit->addAction(redo_);
-    connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-        if (!w) return;  // no window is active while the frame itself is not; the last one stays
-        auto* child = qobject_cast<ChildWindow*>(w);
+    connect(menus_, &FrameMenus::activeWindowChanged, this, [this](ChildWindow* child) {
         QUndoStack* stack = child ? child->undoStack() : nullptr;
         if (stack && !undoGroup_->stacks().contains(stack)) undoGroup_->addStack(stack);
         undoGroup_->setActiveStack(stack);
@@ -76,10 +78,79 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     title_->show();
     title_->Form_Activate();
 
+    makeFileAndHelpItems();
+    // The editors' items, once the frame's own are there.
+    addEditorMenuItems(*menus_);
+
     // The run holds its lock from now on, until it ends normally. Unsaved
     // changes left by a run that did not are offered once the frame shows.
     RecoveryRun::instance().id();
     QTimer::singleShot(0, this, [this] { offerRecoveredChanges(title_); });
+}
+
+void MainForm::makeFileAndHelpItems() {
+    auto item = [this](const QString& text, const QString& name, QMenu* menu) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(name);
+        menu->addAction(a);
+        return a;
+    };
+    QMenu* file = menus_->fileMenu();
+    save_ = item(QStringLiteral("&Save"), QStringLiteral("SaveAction"), file);
+    save_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save_, &QAction::triggered, this, [this] {
+        if (saveButton_ && saveButton_->isEnabled()) saveButton_->click();
+    });
+    // Opens a window, so only from the title screen's own state.
+    recover_ = item(QStringLiteral("&Recover Unsaved Changes…"), QStringLiteral("RecoverAction"), file);
+    connect(recover_, &QAction::triggered, this, [this] {
+        if (title_->isEnabled()) chooseRecoveredChanges(title_);
+    });
+    menus_->setItemsPlace(file, file->addSeparator());
+    quit_ = item(QStringLiteral("&Quit"), QStringLiteral("QuitAction"), file);
+    quit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit_->setMenuRole(QAction::QuitRole);
+    connect(quit_, &QAction::triggered, this, &MainForm::Exit);
+
+    QMenu* help = menus_->helpMenu();
+    // F1 stays each window's own help: the handbook item has no shortcut.
+    handbook_ = item(QStringLiteral("Tavrel Customiser &Handbook"), QStringLiteral("HandbookAction"), help);
+    connect(handbook_, &QAction::triggered, this, [this] { helpViewer().showContents(this); });
+    menus_->setItemsPlace(help, help->addSeparator());
+    about_ = item(QStringLiteral("&About Tavrel Customiser"), QStringLiteral("AboutAction"), help);
+    about_->setMenuRole(QAction::AboutRole);
+    // Closing the about window activates the title screen again, which empties
+    // the tables: it opens only from the title screen's own state.
+    connect(about_, &QAction::triggered, this, [this] {
+        if (title_->isEnabled()) title_->AboutButton_Click();
+    });
+    aboutQt_ = item(QStringLiteral("About &Qt"), QStringLiteral("AboutQtAction"), help);
+    aboutQt_->setMenuRole(QAction::AboutQtRole);
+    connect(aboutQt_, &QAction::triggered, qApp, &QApplication::aboutQt);
+
+    title_->installEventFilter(this);
+    about_->setEnabled(title_->isEnabled());
+    recover_->setEnabled(title_->isEnabled());
+    connect(menus_, &FrameMenus::activeWindowChanged, this, &MainForm::watchSaveButton);
+    watchSaveButton(menus_->activeWindow());
+}
+
+void MainForm::watchSaveButton(ChildWindow* window) {
+    if (saveButton_) saveButton_->removeEventFilter(this);
+    saveButton_ = window ? window->saveButton() : nullptr;
+    if (saveButton_) saveButton_->installEventFilter(this);
+    save_->setEnabled(saveButton_ && saveButton_->isEnabled());
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        if (watched == title_) {
+            about_->setEnabled(title_->isEnabled());
+            recover_->setEnabled(title_->isEnabled());
+        }
+        if (saveButton_ && watched == saveButton_) save_->setEnabled(saveButton_->isEnabled());
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainForm::removeHelpIndex() {

@@ -212,6 +212,8 @@ QLabel* EditorWindow::titleLabel(const QString& text, QWidget* parent) {
     return l;
 }
 
+QAbstractButton* EditorWindow::saveButton() const { return SaveButton; }
+
 void EditorWindow::setSaveEnabled(bool enabled) {
     if (SaveButton) SaveButton->setEnabled(enabled);
     if (RevertButton) RevertButton->setEnabled(enabled);

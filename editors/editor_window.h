@@ -146,6 +146,7 @@ public:
     // The window's editing model: every change of its table is a step on its stack.
     EditorDocument* document() const { return document_; }
     QUndoStack* undoStack() const override;
+    QAbstractButton* saveButton() const override;
 
     // The window's recovery copy of its unsaved changes (see editors/recovery_keeper.h).
     RecoveryKeeper* recovery() const { return recovery_; }

@@ -10,6 +10,7 @@
 #include "formats/recovery.h"
 #include "tests/editors/editor_test_support.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -198,6 +199,7 @@ TEST_F(RecoveryTest, CopyFollowsTheUndoStackAndHoldsWhatTheSaveWrites) {
 
 TEST_F(RecoveryTest, CloseKeepsTheChangesOfThatMomentAndRecoverActionOpensThem) {
     openEditor();
+    EXPECT_FALSE(frame_->recoverAction()->isEnabled()) << "one editor at a time";
     editBat(QStringLiteral("77"));
     // Closed before the pause is over: the copy is written at once, dropped.
     click(editor()->CloseButton);
@@ -225,7 +227,8 @@ TEST_F(RecoveryTest, CloseKeepsTheChangesOfThatMomentAndRecoverActionOpensThem) 
     EXPECT_EQ(editor(), nullptr);
 
     // File > Recover Unsaved Changes… lists it and opens it as unsaved changes.
-    answering([&] { app::chooseRecoveredChanges(frame_->titleScreen()); }, QStringLiteral("OpenButton"));
+    EXPECT_TRUE(frame_->recoverAction()->isEnabled());
+    answering([&] { frame_->recoverAction()->trigger(); }, QStringLiteral("OpenButton"));
     ASSERT_NE(editor(), nullptr);
     EXPECT_FALSE(editor()->undoStack()->isClean());
     EXPECT_FALSE(editor()->ModifiedMarker->isHidden());
@@ -279,7 +282,7 @@ TEST_F(RecoveryTest, CopyOfAnotherDirectoryGameOrVersionIsNeverApplied) {
     }
     EXPECT_TRUE(answering([&] { start(2); }, QStringLiteral("OpenButton")).isEmpty());
     const QStringList listed =
-        answering([&] { app::chooseRecoveredChanges(frame_->titleScreen()); }, QStringLiteral("OpenButton"));
+        answering([&] { frame_->recoverAction()->trigger(); }, QStringLiteral("OpenButton"));
     EXPECT_EQ(listed, QStringList{QStringLiteral("There are no unsaved changes to recover for this directory.")});
     EXPECT_EQ(editor(), nullptr);
 
