@@ -15,6 +15,7 @@
 
 #include "formats/bytes.h"
 #include "formats/files.h"
+#include "formats/layout.h"
 #include "formats/read_warning.h"
 
 #include <cstdint>
@@ -34,6 +35,16 @@ struct DescriptionEntry {
 
 inline constexpr std::size_t kDescriptionTableSize = 1000;
 inline constexpr std::size_t kDescriptionMaxLength = 32767;
+
+// An entry as the walkers by field name see it: where its block stood and how
+// long its text is follow from the file's layout, so only the text can be set
+// (the writer computes both again).
+template <class IO>
+void layout(IO& io, DescriptionEntry& e) {
+    io.value("Position", e.Position, FieldReadOnly);
+    io.value("Length", e.Length, FieldReadOnly);
+    io.value("Text", e.Text);
+}
 
 struct DescriptionTable {
     std::int16_t Count = 0;  // N as it stands in the file

@@ -8,14 +8,9 @@
 namespace tavrel::data {
 namespace {
 
-// A description entry as the walkers see it: where its block stood and how long
-// its text is are results of the file's layout, so only the text can be set
-// (the writer computes both again).
 template <class IO>
 void visitEntry(IO& io, DescriptionEntry& e) {
-    io.value("Position", e.Position, FieldReadOnly);
-    io.value("Length", e.Length, FieldReadOnly);
-    io.value("Text", e.Text);
+    layout(io, e);
 }
 
 DescriptionTable load(const DataContext& ctx, int file, ReadWarnings& warnings) {
