@@ -4,6 +4,7 @@
 #include "editors/editor_window.h"
 #include "formats/file_substitute.h"
 #include "formats/file_watch.h"
+#include "formats/recovery_merge.h"
 
 #include <QDateTime>
 #include <QScopedValueRollback>
@@ -59,7 +60,8 @@ void RecoveryKeeper::stackChanged() {
     timer_.start();
 }
 
-std::optional<RecoveryCopy> RecoveryKeeper::copyNow(RecoveryCopy::State state) {
+std::optional<RecoveryCopy> RecoveryKeeper::copyNow(RecoveryCopy::State state, bool* refused) {
+    if (refused) *refused = false;
     const std::map<std::string, Bytes>& asRead = window_->filesAsRead_.keptBytes();
     std::vector<SubstitutedFile> written;
     Status status;
@@ -70,7 +72,7 @@ std::optional<RecoveryCopy> RecoveryKeeper::copyNow(RecoveryCopy::State state) {
         written = capture.written();
     }
     if (!status) {
-        failed(QString::fromLocal8Bit(status.message));
+        if (refused) *refused = true;
         return std::nullopt;
     }
     RecoveryCopy copy;
@@ -97,8 +99,11 @@ void RecoveryKeeper::writeSoon() {
         return;
     }
     if (window_->document()->undoStack()->isClean()) return;
-    std::optional<RecoveryCopy> copy = copyNow(RecoveryCopy::State::Live);
+    bool refused = false;
+    std::optional<RecoveryCopy> copy = copyNow(RecoveryCopy::State::Live, &refused);
     const std::filesystem::path folder = app::recoveryFolder();
+    // A save that would be refused (a name it cannot write) keeps the last copy.
+    if (refused) return;
     if (!copy) {
         remove();
         return;
@@ -108,11 +113,12 @@ void RecoveryKeeper::writeSoon() {
 
 void RecoveryKeeper::writeNow(RecoveryCopy::State state) {
     timer_.stop();
-    std::optional<RecoveryCopy> copy = copyNow(state);
+    bool refused = false;
+    std::optional<RecoveryCopy> copy = copyNow(state, &refused);
     app::RecoveryRun::instance().waitForWrites();
     if (copy)
         writeCopy(app::recoveryFolder(), *copy);
-    else
+    else if (!refused)
         removeCopy(app::recoveryFolder(), fileName());
 }
 
@@ -196,9 +202,29 @@ bool EditorWindow::applyRecovered(const RecoveryCopy& copy) {
             // The file is as the changes found it: they are taken whole.
             recovered[key] = f.edited;
         } else {
-            notes << QStringLiteral("%1 was changed by another program since; its unsaved changes were not taken.")
-                         .arg(QString::fromStdString(f.name));
-            recovered[key] = current;
+            // Another program changed it since: only the fields changed here are taken.
+            MergedFile merged;
+            if (const Status s = mergeRecoveredFile(f.name, gameVersion(), f.asRead, f.edited, current, merged); !s) {
+                notes << QString::fromLocal8Bit(s.message) + QStringLiteral("; its unsaved changes were not taken.");
+                recovered[key] = current;
+            } else {
+                recovered[key] = std::move(merged.bytes);
+                auto list = [](const std::vector<std::string>& lines) {
+                    QString text;
+                    for (const std::string& l : lines) text += QStringLiteral("\n    ") + QString::fromLocal8Bit(l);
+                    return text;
+                };
+                QString note = QStringLiteral("%1 was changed by another program since these changes were made; %2 "
+                                              "changed field(s) were taken into the file as it is now.")
+                                   .arg(QString::fromStdString(f.name))
+                                   .arg(merged.applied);
+                if (!merged.conflicts.empty())
+                    note += QStringLiteral("\nChanged there too, and left as the file holds them:") +
+                            list(merged.conflicts);
+                if (!merged.notTaken.empty())
+                    note += QStringLiteral("\nNot taken:") + list(merged.notTaken);
+                notes << note;
+            }
         }
         now[key] = std::move(current);
     }

@@ -31,8 +31,9 @@ public:
     explicit RecoveryKeeper(EditorWindow* window);
 
     // The copy of the changes as they are now (savedAt now); nothing when a save
-    // would change no file.
-    std::optional<RecoveryCopy> copyNow(RecoveryCopy::State state);
+    // would change no file, or when the window's save refuses to write (the
+    // save itself then says why; `refused` is set).
+    std::optional<RecoveryCopy> copyNow(RecoveryCopy::State state, bool* refused = nullptr);
     // The copy's file name in the recovery folder.
     std::string fileName() const;
     // The timer that writes the copy (for tests: whether a write is pending).

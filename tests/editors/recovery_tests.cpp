@@ -319,38 +319,72 @@ TEST_F(RecoveryTest, PlantedLinkInTheRecoveryFolderIsRefused) {
 }
 
 // The program killed with unsaved changes; started again, Open and Save give
-// the file with exactly those changes.
+// the file with exactly those changes, and, where the game changed the file
+// meanwhile, with the game's changes too: a field both changed keeps the
+// game's value and is named.
 TEST_F(RecoveryTest, KilledWithUnsavedChangesThenOpenAndSave) {
+    struct Case {
+        const char* what;
+        std::optional<std::int16_t> apeHits;      // the game's change of another record
+        std::optional<std::int16_t> batStrength;  // the game's change of a field edited here
+    };
+    const Case cases[] = {
+        {"the file as the changes found it", {}, {}},
+        {"the game changed another record", 90, {}},
+        {"the game changed an edited field too", 90, 47},
+    };
     app::test::storeRaw(QStringLiteral("Tavrel Version"), QStringLiteral("2"));
     app::test::storeRaw(QStringLiteral("Tavrel 2 Directory"), QString::fromStdString(game_.path().string()));
     app::test::storeRaw(QStringLiteral("Tavrel 2 Version"), QStringLiteral("1"));
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.setWorkingDirectory(install());
-    child.start(QStringLiteral(TAVREL_RECOVERY_CHILD_EXE),
-                {QCoreApplication::applicationName(), QStringLiteral("MonsterEditorButton"),
-                 QStringLiteral("ListofMonsters"), QStringLiteral("2"), QStringLiteral("HitsText"),
-                 QStringLiteral("321"), QStringLiteral("StrengthText"), QStringLiteral("45")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForReadyRead(30000)) << "the child made no edits";
-    EXPECT_EQ(child.readAllStandardOutput().trimmed(), QByteArray("edited"));
-    // Killed once its copy holds both edits.
-    std::optional<RecoveryCopy> copy = waitForCopy(edited(321, 45), 15000);
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->files[0].edited, edited(321, 45));
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-    EXPECT_EQ(readBytes(gameFile("tdata5.tvl")), built_.bytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame_.reset();
+        writeBytes(gameFile("tdata5.tvl"), built_.bytes);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.setWorkingDirectory(install());
+        child.start(QStringLiteral(TAVREL_RECOVERY_CHILD_EXE),
+                    {QCoreApplication::applicationName(), QStringLiteral("MonsterEditorButton"),
+                     QStringLiteral("ListofMonsters"), QStringLiteral("2"), QStringLiteral("HitsText"),
+                     QStringLiteral("321"), QStringLiteral("StrengthText"), QStringLiteral("45")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        ASSERT_TRUE(child.waitForReadyRead(30000)) << "the child made no edits";
+        EXPECT_EQ(child.readAllStandardOutput().trimmed(), QByteArray("edited"));
+        // Killed once its copy holds both edits.
+        const std::optional<RecoveryCopy> copy = waitForCopy(edited(321, 45), 15000);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->files[0].edited, edited(321, 45));
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(10000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(readBytes(gameFile("tdata5.tvl")), built_.bytes) << "the killed program saved nothing";
 
-    const QStringList asked = answering([&] { start(2); }, QStringLiteral("OpenButton"), QMessageBox::Yes);
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Unsaved changes to tdata5.tvl from "))) << asked[0].toStdString();
-    ASSERT_NE(editor(), nullptr);
-    pick(editor()->ListofMonsters, 2);
-    save();
-    EXPECT_EQ(readBytes(gameFile("tdata5.tvl")), edited(321, 45));
-    EXPECT_FALSE(copyOnDisk());
+        // The game saves meanwhile.
+        Bytes game = built_.bytes;
+        if (c.apeHits) putI16(game, hitsOf(3), *c.apeHits);
+        if (c.batStrength) putI16(game, strengthOf(2), *c.batStrength);
+        writeBytes(gameFile("tdata5.tvl"), game);
+
+        const QStringList said = answering([&] { start(2); }, QStringLiteral("OpenButton"), QMessageBox::Ok);
+        ASSERT_GE(said.size(), 1);
+        EXPECT_TRUE(said[0].startsWith(QStringLiteral("Unsaved changes to tdata5.tvl from "))) << said[0].toStdString();
+        if (c.apeHits) {
+            ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('|')).toStdString();
+            const QString conflict = QStringLiteral("record 2 \"Bat\": Strength: 45 here, 47 in the file");
+            EXPECT_EQ(said[1].contains(conflict), c.batStrength.has_value()) << said[1].toStdString();
+        } else {
+            EXPECT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+        }
+        ASSERT_NE(editor(), nullptr);
+        EXPECT_FALSE(editor()->ModifiedMarker->isHidden());
+        pick(editor()->ListofMonsters, 2);
+        save();
+        Bytes expected = game;
+        putI16(expected, hitsOf(2), 321);
+        if (!c.batStrength) putI16(expected, strengthOf(2), 45);
+        EXPECT_EQ(readBytes(gameFile("tdata5.tvl")), expected);
+        EXPECT_FALSE(copyOnDisk());
+    }
 }
 
 }  // namespace

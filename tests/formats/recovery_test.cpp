@@ -6,6 +6,7 @@
 #include "formats/file_watch.h"
 #include "formats/files.h"
 #include "formats/recovery.h"
+#include "formats/recovery_merge.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,20 @@ TEST(FilesAsRead, KeepsTheBytesOnlyWhenAsked) {
         ASSERT_TRUE(writeWholeFile(a, {4, 5}));
     }
     EXPECT_EQ(*keeping.bytesOf(a), (Bytes{4, 5})) << "a save is the new state as read";
+}
+
+// Files whose records cannot be merged field by field are refused whole, and
+// nothing of them is taken.
+TEST(RecoveryMerge, RefusesKindsItCannotMergeFieldByField) {
+    const Bytes base{1, 2, 3}, mine{1, 9, 3}, theirs{4, 2, 3};
+    for (const char* name : {"tdata6.tvl", "tdata15.tvl", "tdata19.tvl", "notes.txt", "tdata5.tvl.bak"}) {
+        MergedFile out;
+        const Status s = mergeRecoveredFile(name, GameVersion{2, 1}, base, mine, theirs, out);
+        EXPECT_FALSE(s) << name;
+        EXPECT_NE(s.message.find(name), std::string::npos) << s.message;
+        EXPECT_EQ(out.bytes, theirs) << name;
+        EXPECT_EQ(out.applied, 0u) << name;
+    }
 }
 
 TEST(RunLock, KilledRunIsAbandonedRunningAndEndedRunsAreNot) {
