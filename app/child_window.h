@@ -8,6 +8,10 @@
 class QAbstractButton;
 class QUndoStack;
 
+namespace tavrel {
+struct RecoveryCopy;
+}
+
 namespace tavrel::app {
 
 class ChildWindow : public QMdiSubWindow {
@@ -37,6 +41,11 @@ public:
     // The steps of the window's edits, which the main frame's Edit menu undoes
     // and redoes while the window is active; none by default.
     virtual QUndoStack* undoStack() const { return nullptr; }
+
+    // Takes the unsaved changes of a recovery copy (formats/recovery.h) as
+    // unsaved changes of the window, after saying what it could not take. False
+    // when the window takes none (not its copy, or nothing left to take).
+    virtual bool applyRecovered(const tavrel::RecoveryCopy&) { return false; }
 
     // The button that saves the window's edits, which the main frame's
     // File > Save presses while the window is active; none by default.

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/main_form.h"
 #include "app/pictures.h"
+#include "app/recovery_run.h"
 #include "app/version.h"
 
 #include <QApplication>
@@ -30,5 +31,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(tavrel::app::programIcon(64)));
     tavrel::app::MainForm frame;
     frame.showMaximized();
-    return app.exec();
+    const int status = app.exec();
+    // The last recovery copies are on disk before the program ends.
+    tavrel::app::RecoveryRun::instance().waitForWrites();
+    return status;
 }

@@ -5,6 +5,8 @@
 #include "app/help.h"
 #include "app/messages.h"
 #include "app/pictures.h"
+#include "app/recovery_offer.h"
+#include "app/recovery_run.h"
 #include "app/title_screen.h"
 #include "app/variables.h"
 #include "app/version.h"
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QUndoGroup>
 #include <QUndoStack>
 
@@ -78,6 +81,11 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     makeFileAndHelpItems();
     // The editors' items, once the frame's own are there.
     addEditorMenuItems(*menus_);
+
+    // The run holds its lock from now on, until it ends normally. Unsaved
+    // changes left by a run that did not are offered once the frame shows.
+    RecoveryRun::instance().id();
+    QTimer::singleShot(0, this, [this] { offerRecoveredChanges(title_); });
 }
 
 void MainForm::makeFileAndHelpItems() {
@@ -92,6 +100,11 @@ void MainForm::makeFileAndHelpItems() {
     save_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save_, &QAction::triggered, this, [this] {
         if (saveButton_ && saveButton_->isEnabled()) saveButton_->click();
+    });
+    // Opens a window, so only from the title screen's own state.
+    recover_ = item(QStringLiteral("&Recover Unsaved Changes…"), QStringLiteral("RecoverAction"), file);
+    connect(recover_, &QAction::triggered, this, [this] {
+        if (title_->isEnabled()) chooseRecoveredChanges(title_);
     });
     menus_->setItemsPlace(file, file->addSeparator());
     quit_ = item(QStringLiteral("&Quit"), QStringLiteral("QuitAction"), file);
@@ -117,6 +130,7 @@ void MainForm::makeFileAndHelpItems() {
 
     title_->installEventFilter(this);
     about_->setEnabled(title_->isEnabled());
+    recover_->setEnabled(title_->isEnabled());
     connect(menus_, &FrameMenus::activeWindowChanged, this, &MainForm::watchSaveButton);
     watchSaveButton(menus_->activeWindow());
 }
@@ -130,7 +144,10 @@ void MainForm::watchSaveButton(ChildWindow* window) {
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::EnabledChange) {
-        if (watched == title_) about_->setEnabled(title_->isEnabled());
+        if (watched == title_) {
+            about_->setEnabled(title_->isEnabled());
+            recover_->setEnabled(title_->isEnabled());
+        }
         if (saveButton_ && watched == saveButton_) save_->setEnabled(saveButton_->isEnabled());
     }
     return QMainWindow::eventFilter(watched, event);
@@ -154,6 +171,8 @@ void MainForm::closeEvent(QCloseEvent* event) {
 void MainForm::end(bool withGameIIVersion) {
     if (ended_) return;
     ended_ = true;
+    // Unsaved changes dropped now are kept as recovery copies, offered only when asked.
+    RecoveryRun::instance().endNormally();
     removeHelpIndex();
     if (!AppSettings::writeAtExit(variables(), withGameIIVersion))
         showMessage(this,

@@ -50,6 +50,10 @@ public:
     // (Ctrl+Q) is the title screen's Exit.
     QAction* saveAction() const { return save_; }
     QAction* quitAction() const { return quit_; }
+    // File > "Recover Unsaved Changes…" lists the recovery copies of the
+    // directory in use and opens the one picked (app/recovery_offer.h);
+    // disabled while the title screen is.
+    QAction* recoverAction() const { return recover_; }
     // Help: the manual's contents, the about window (disabled while the title
     // screen is: an editor or another of its windows is open) and Qt's about box.
     QAction* handbookAction() const { return handbook_; }
@@ -85,6 +89,7 @@ private:
     QAction* redo_ = nullptr;
     QAction* save_ = nullptr;
     QAction* quit_ = nullptr;
+    QAction* recover_ = nullptr;
     QAction* handbook_ = nullptr;
     QAction* about_ = nullptr;
     QAction* aboutQt_ = nullptr;

@@ -243,14 +243,18 @@ bool TitleScreen::filesPresent(const std::vector<int>& files, const QString& mes
     return true;
 }
 
-void TitleScreen::EditorButton_Click(const EditorLaunch& launch) {
-    if (!filesPresent(launch.files, launch.missingMessage)) return;
-    if (variables().GameVersion == 2 && !filesPresent(launch.gameIIFiles, launch.missingMessage)) return;
-    if (!launch.open) return;  // the editor's window is not built yet
+void TitleScreen::EditorButton_Click(const EditorLaunch& launch) { openEditor(launch); }
+
+ChildWindow* TitleScreen::openEditor(const EditorLaunch& launch) {
+    if (!filesPresent(launch.files, launch.missingMessage)) return nullptr;
+    if (variables().GameVersion == 2 && !filesPresent(launch.gameIIFiles, launch.missingMessage)) return nullptr;
+    if (!launch.open) return nullptr;  // the editor's window is not built yet
 
     setDataDirectoryForEditor();
-    if (launch.backupFile != 0 && !backUpDataFile(this, launch.backupFile)) return;
-    if (ChildWindow* window = launch.open()) openChild(window);
+    if (launch.backupFile != 0 && !backUpDataFile(this, launch.backupFile)) return nullptr;
+    ChildWindow* window = launch.open();
+    if (window) openChild(window);
+    return window;
 }
 
 void TitleScreen::OptionsButton_Click() { openChild(new OptionsForm, OptionsForm::kRaise); }

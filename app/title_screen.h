@@ -36,6 +36,9 @@ public:
     QList<QPushButton*> editorButtons() const;
 
     void EditorButton_Click(const EditorLaunch& launch);
+    // What an editor button does: tests the files, makes the backup and opens
+    // the window. The window, or nullptr when it did not open (the user was told).
+    ChildWindow* openEditor(const EditorLaunch& launch);
     void OptionsButton_Click();
     void AboutButton_Click();
     void CreditsButton_Click();

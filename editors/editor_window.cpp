@@ -6,6 +6,7 @@
 #include "app/version.h"
 #include "editors/form_rows.h"
 #include "editors/record_filter.h"
+#include "editors/recovery_keeper.h"
 #include "fields/qt/numeric_field.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QUndoStack>
@@ -25,7 +27,8 @@ namespace tavrel::editors {
 
 // --- ProgressScope ---------------------------------------------------------------------
 
-ProgressScope::ProgressScope(qint64 total) : total_(total) {
+ProgressScope::ProgressScope(qint64 total, bool shown) : total_(total), visible_(shown) {
+    if (!visible_) return;
     if (QMdiArea* area = EditorWindow::frameArea()) form_ = app::ProgressForm::showIn(area);
     setTotal(total);
 }
@@ -36,10 +39,12 @@ ProgressScope::~ProgressScope() {
 
 void ProgressScope::setTotal(qint64 total) {
     total_ = total;
+    if (!visible_) return;
     app::variables().ProgressTotal = static_cast<qint32>(std::clamp<qint64>(total, 0, INT32_MAX));
 }
 
 void ProgressScope::show(qint64 done) {
+    if (!visible_) return;
     app::Variables& v = app::variables();
     const qint32 capped = static_cast<qint32>(std::clamp<qint64>(done, 0, v.ProgressTotal));
     v.ProgressDone = capped;
@@ -71,6 +76,9 @@ EditorWindow::EditorWindow(const QString& className, const QString& caption) {
     // The directory in use is that of the game version being edited.
     app::setDataDirectoryForEditor();
     document_ = new EditorDocument(this);
+    // The copy starts from the bytes as read, kept with each read and save.
+    filesAsRead_.keepBytes(true);
+    recovery_ = new RecoveryKeeper(this);
     connect(document_->undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
         // The caption has no "[*]": only the state changes, never the caption.
         setAttribute(Qt::WA_WindowModified, !clean);
@@ -172,6 +180,7 @@ bool EditorWindow::load(bool opening) {
     warnings_.clear();
     bool ok = false;
     {
+        const QScopedValueRollback busy(busy_, true);
         RememberReads reads(filesAsRead_);
         ok = readFiles(opening);
     }
@@ -270,6 +279,7 @@ void EditorWindow::SaveButton_Click() {
 }
 
 std::optional<Status> EditorWindow::writeChecked(const std::function<Status(ProgressScope&)>& write) {
+    const QScopedValueRollback busy(busy_, true);
     std::vector<std::filesystem::path> changed;
     {
         ProgressScope progress;
@@ -323,6 +333,11 @@ void EditorWindow::RevertButton_Click() {
 }
 
 void EditorWindow::CloseButton_Click() { close(); }
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    recovery_->windowClosing();
+    app::ChildWindow::closeEvent(event);
+}
 
 tavrel::GameVersion EditorWindow::gameVersion() {
     const app::Variables& v = app::variables();

@@ -54,6 +54,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,8 +76,9 @@ namespace tavrel::editors {
 // done of the total; a reader's or writer's Progress is made with reporter().
 class ProgressScope {
 public:
-    // total 0: the total is the one the reader or writer reports.
-    explicit ProgressScope(qint64 total = 0);
+    // total 0: the total is the one the reader or writer reports. A scope not
+    // `shown` (a write for the recovery copy) shows and counts nothing.
+    explicit ProgressScope(qint64 total = 0, bool shown = true);
     ~ProgressScope();
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
@@ -93,7 +95,10 @@ private:
     qint64 total_ = 0;
     QString shown_;
     QElapsedTimer lastShown_;  // when the window was last redrawn
+    bool visible_ = true;
 };
+
+class RecoveryKeeper;
 
 class EditorWindow : public app::ChildWindow {
     Q_OBJECT
@@ -116,7 +121,12 @@ public:
     template <class W>
     static void registerFor(std::vector<app::EditorLaunch>& launches, const QString& button) {
         for (app::EditorLaunch& l : launches)
-            if (l.button == button) l.open = [] { return open<W>(); };
+            if (l.button == button)
+                l.open = [button] {
+                    app::ChildWindow* window = open<W>();
+                    if (window) static_cast<EditorWindow*>(window)->opener_ = button;
+                    return window;
+                };
     }
 
     // Keeps the controls where the window puts them whatever a record holds
@@ -149,6 +159,12 @@ public:
     QUndoStack* undoStack() const override;
     QAbstractButton* saveButton() const override;
 
+    // The window's recovery copy of its unsaved changes (see editors/recovery_keeper.h).
+    RecoveryKeeper* recovery() const { return recovery_; }
+    // What opens the window (its title-screen button), named in its recovery copy.
+    const QString& opener() const { return opener_; }
+    bool applyRecovered(const tavrel::RecoveryCopy& copy) override;
+
     // The main frame's window area, where the progress window and messages go.
     static QMdiArea* frameArea();
 
@@ -164,6 +180,10 @@ protected:
     virtual bool readFiles(bool opening) = 0;
     // A window without Save writes nothing here.
     virtual tavrel::Status writeFiles(ProgressScope& progress);
+    // The write whose bytes the recovery copy keeps (nothing is written: the
+    // saves run inside a capture). writeFiles, unless that changes what the
+    // window shows first.
+    virtual tavrel::Status writeForRecovery(ProgressScope& progress) { return writeFiles(progress); }
     virtual void clearFields() = 0;
     // The confirmation after a save; none when empty.
     virtual QString savedMessage() const { return {}; }
@@ -265,7 +285,17 @@ protected:
     // A file that could not be read or written: says so with the reason.
     void fileFailure(const QString& what, const tavrel::Status& status);
 
+    // Closing keeps the recovery copy of unsaved changes (dropped: only offered
+    // when asked) and removes the copy of a window without any.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    friend class RecoveryKeeper;
+    friend class RecoveredStep;
+    // Shows the window's table as read from `files` (by FilesAsRead::key) in
+    // place of the disk's bytes, as Re-load shows it.
+    void showFilesAs(const std::map<std::string, tavrel::Bytes>& files);
+
     enum class ChangedAnswer { Reload, Overwrite, Cancel };
     ChangedAnswer askAboutChangedFiles(const std::vector<std::filesystem::path>& files);
 
@@ -274,6 +304,9 @@ private:
 
     tavrel::FilesAsRead filesAsRead_;  // what the last read (or save) found in each file
     EditorDocument* document_ = nullptr;
+    RecoveryKeeper* recovery_ = nullptr;
+    QString opener_;
+    bool busy_ = false;  // reading or saving: no recovery copy is taken meanwhile
     bool keysTaken_ = false;
 };
 

@@ -1,4 +1,5 @@
 #include "formats/file_set.h"
+#include "formats/file_substitute.h"
 
 #include "formats/file_watch.h"
 
@@ -97,6 +98,11 @@ Status writeFilesTogether(const std::vector<FileContent>& files) {
 }
 
 Status writeFilesTogether(const std::vector<FileContent>& files, const std::function<void(std::size_t)>& beforeReplacing) {
+    {
+        bool captured = false;
+        for (const FileContent& f : files) captured = SubstituteFiles::capture(f.path, f.data);
+        if (captured) return Status::success();
+    }
     std::vector<Pending> set(files.size());
     auto cleanUp = [&] {
         for (Pending& p : set) {

@@ -66,8 +66,15 @@ std::string FilesAsRead::key(const fs::path& path) {
     return (ec ? path : absolute).lexically_normal().string();
 }
 
-void FilesAsRead::remember(const fs::path& path, const FileFingerprint& fingerprint) {
-    files_[key(path)] = fingerprint;
+void FilesAsRead::remember(const fs::path& path, const FileFingerprint& fingerprint, const Bytes& data) {
+    const std::string k = key(path);
+    files_[k] = fingerprint;
+    if (keepBytes_) bytes_[k] = data;
+}
+
+const Bytes* FilesAsRead::bytesOf(const fs::path& path) const {
+    const auto it = bytes_.find(key(path));
+    return it == bytes_.end() ? nullptr : &it->second;
 }
 
 bool FilesAsRead::knows(const fs::path& path) const { return files_.count(key(path)) != 0; }
@@ -105,7 +112,7 @@ void noteRead(const fs::path& path, const Bytes& data, const struct stat& st) {
     std::string key = FilesAsRead::key(path);
     if (std::find(scope->seen_.begin(), scope->seen_.end(), key) != scope->seen_.end()) return;
     scope->seen_.push_back(std::move(key));
-    scope->files_.remember(path, FileFingerprint::of(data, st));
+    scope->files_.remember(path, FileFingerprint::of(data, st), data);
 }
 
 Status checkBeforeSaving(const std::vector<fs::path>& paths) {
@@ -130,7 +137,7 @@ Status checkBeforeSaving(const std::vector<fs::path>& paths) {
 }
 
 void noteSaved(const fs::path& path, const Bytes& data, const struct stat& st) {
-    if (CheckedSaves* scope = innermostSaves()) scope->files_.remember(path, FileFingerprint::of(data, st));
+    if (CheckedSaves* scope = innermostSaves()) scope->files_.remember(path, FileFingerprint::of(data, st), data);
 }
 
 }  // namespace tavrel

@@ -45,19 +45,32 @@ struct FileFingerprint {
 
 class FilesAsRead {
 public:
-    void remember(const std::filesystem::path& path, const FileFingerprint& fingerprint);
+    // `data`: the bytes read or written, kept only while keepBytes is on.
+    void remember(const std::filesystem::path& path, const FileFingerprint& fingerprint, const Bytes& data = {});
     bool knows(const std::filesystem::path& path) const;
+    // Keeps the bytes of every file read or saved from now on (a window's
+    // recovery copy needs them as read); off by default.
+    void keepBytes(bool keep) { keepBytes_ = keep; }
+    // The bytes last read or saved of a file; nullptr when none are kept.
+    const Bytes* bytesOf(const std::filesystem::path& path) const;
+    // Every file's kept bytes, by key().
+    const std::map<std::string, Bytes>& keptBytes() const { return bytes_; }
     // Whether the file on disk differs from what was read or last saved of it. A
     // file never read, and one that is gone or no regular file now, counts as
     // unchanged here: the save itself then says what is wrong with it.
     bool changed(const std::filesystem::path& path) const;
-    void clear() { files_.clear(); }
+    void clear() {
+        files_.clear();
+        bytes_.clear();
+    }
 
     // The name a file is known by: its absolute path, normalised.
     static std::string key(const std::filesystem::path& path);
 
 private:
     std::map<std::string, FileFingerprint> files_;
+    std::map<std::string, Bytes> bytes_;
+    bool keepBytes_ = false;
 };
 
 // While one lives, every whole-file read is remembered in `files`. The first

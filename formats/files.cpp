@@ -1,5 +1,6 @@
 #include "formats/files.h"
 
+#include "formats/file_substitute.h"
 #include "formats/file_watch.h"
 
 #include <algorithm>
@@ -242,6 +243,7 @@ Status writeOwnFile(const fs::path& dir, const std::string& name, const Bytes& d
 }
 
 Status readWholeFile(const fs::path& path, Bytes& out) {
+    if (SubstituteFiles::read(path, out)) return Status::success();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Status::failure("Cannot open " + path.string() + " for reading: " + errnoText(errno) + ".");
     struct stat st {};
@@ -293,6 +295,7 @@ void setSaveFault(std::function<int(SaveCall)> fault) { saveFault() = std::move(
 bool saveFaultInjected(SaveCall call) { return injected(call); }
 
 Status writeWholeFile(const fs::path& path, const Bytes& data) {
+    if (SubstituteFiles::capture(path, data)) return Status::success();
     if (Status s = checkBeforeSaving({path}); !s) return s;
     // A link is saved into the file it points to, so the link stays a link.
     fs::path target = path;

@@ -362,6 +362,8 @@ tavrel::Status Customiser::writeFiles(ProgressScope&) {
     return saveCustomiser(app::dataDirectoryPath(), tables());
 }
 
+tavrel::Status Customiser::writeForRecovery(ProgressScope&) { return saveCustomiser(app::dataDirectoryPath(), tables()); }
+
 QString Customiser::savedMessage() const { return QStringLiteral("     Everything Saved !"); }
 
 QString Customiser::saveFailedHeading() const { return QStringLiteral("The names and descriptions were not saved"); }

@@ -67,6 +67,8 @@ public:
 protected:
     bool readFiles(bool opening) override;
     tavrel::Status writeFiles(ProgressScope& progress) override;
+    // The tables as they are, without giving an emptied name box its name back.
+    tavrel::Status writeForRecovery(ProgressScope& progress) override;
     void clearFields() override;
     QString savedMessage() const override;
     // The customiser saves without asking.

@@ -16,21 +16,24 @@ namespace tavrel::app::test {
 namespace {
 
 // XDG_CONFIG_HOME must point at the temporary folder before the first settings
-// store is opened, so it is set while the program's statics are made.
-struct ConfigHome {
+// store is opened, so it is set while the program's statics are made; so is
+// XDG_DATA_HOME, where the windows keep their recovery copies: no test writes
+// into the user's own folders.
+struct XdgHome {
     std::filesystem::path dir;
-    ConfigHome() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tavrel-app-config-XXXXXX").string();
+    XdgHome(const char* variable, const char* prefix) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / prefix).string() + "-XXXXXX";
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
         dir = tmpl;
-        setenv("XDG_CONFIG_HOME", tmpl.c_str(), 1);
+        setenv(variable, tmpl.c_str(), 1);
     }
-    ~ConfigHome() {
+    ~XdgHome() {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
 };
-const ConfigHome g_configHome;
+const XdgHome g_configHome("XDG_CONFIG_HOME", "tavrel-app-config");
+const XdgHome g_dataHome("XDG_DATA_HOME", "tavrel-app-data");
 
 }  // namespace
 

@@ -25,6 +25,11 @@
 // Table built and an undo with the Bytes page shown, in the monster and
 // character editors.
 //
+// Then, on the largest character file of each version, the recovery copy: a
+// keystroke in a box and its commit (an undo step, which starts the copy's
+// two-second wait) with recovery on, and one recovery write: the save run into
+// memory, and the copy written to disk (on the writer thread in the program).
+//
 // Last, the filter box over the monster list on the largest monster file: the
 // time of a keystroke in the box (narrowing, then widening with Backspace to
 // the whole list), the list filtered, laid out and painted, and of the filter
@@ -36,6 +41,7 @@
 #include "app/launcher.h"
 #include "app/main_form.h"
 #include "app/pictures.h"
+#include "app/recovery_run.h"
 #include "app/version.h"
 #include "app/title_screen.h"
 #include "editors/bytes_view.h"
@@ -47,6 +53,8 @@
 #include "editors/record_list_box.h"
 #include "editors/edit_cells_dialog.h"
 #include "editors/record_table.h"
+#include "editors/recovery_keeper.h"
+#include "formats/recovery.h"
 #include "fields/qt/numeric_field.h"
 
 #include <QApplication>
@@ -172,6 +180,57 @@ int undoFigures(app::MainForm& frame) {
     std::printf("\"Un-delete all characters\" over %d slots: the step keeps %.1f KiB; undo %.3f ms, redo %.3f ms "
                 "(medians of 20)\n",
                 slotCount, double(kept) / 1024.0, median(undoAll), median(redoAll));
+    return 0;
+}
+
+// The recovery figures of the character editor, printed as lines of text.
+int recoveryFigures(app::MainForm& frame) {
+    QPushButton* button = frame.titleScreen()->button(QStringLiteral("CharacterEditorButton"));
+    if (!button || !button->isEnabled()) return 1;
+    button->click();
+    if (!waitFor([&] { return openedEditor(frame) != nullptr; })) return 1;
+    auto* e = frame.findChild<editors::CharacterEditor*>();
+    if (!e) return 1;
+    QApplication::processEvents();
+    emit e->ListofCharacters->picked(e->ListofCharacters->recordAt(0));
+    QLineEdit* box = e->StatsText[0];
+    fields::NumericField* field = fields::NumericField::of(box);
+    box->window()->activateWindow();
+    QApplication::setActiveWindow(box->window());
+    box->setFocus();
+
+    auto timeMs = [](auto&& f) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    std::vector<double> key, commit;
+    for (int i = 0; i < 40; ++i) {
+        box->selectAll();
+        key.push_back(timeMs([&] { QTest::keyClick(box, char('1' + i % 2)); }));
+        commit.push_back(timeMs([&] {
+            field->enter();
+            e->document()->endMerge();
+        }));
+    }
+    const bool waiting = e->recovery()->timer().isActive();
+    std::vector<double> capture, write;
+    std::size_t bytes = 0;
+    const std::filesystem::path folder = app::recoveryFolder();
+    for (int i = 0; i < 20; ++i) {
+        std::optional<RecoveryCopy> copy;
+        capture.push_back(timeMs([&] { copy = e->recovery()->copyNow(RecoveryCopy::State::Live); }));
+        if (!copy) return 1;
+        bytes = encodeRecoveryCopy(*copy).size();
+        write.push_back(timeMs([&] { (void)writeRecoveryCopy(folder, *copy); }));
+    }
+    std::printf("a keystroke in a box %.3f ms, its commit (one step, the copy's wait started: %s) %.3f ms "
+                "(medians of 40)\n",
+                median(key), waiting ? "yes" : "no", median(commit));
+    std::printf("one recovery write: the save into memory %.3f ms, the copy (%.1f KiB) written and synced %.3f ms, "
+                "together %.3f ms (medians of 20)\n",
+                median(capture), double(bytes) / 1024.0, median(write), median(capture) + median(write));
     return 0;
 }
 
@@ -458,6 +517,7 @@ int probe(int argc, char** argv) {
     if (what == "filter") return filterFigures(frame);
     if (what == "change") return changeFigures(frame, QString::fromLocal8Bit(argv[3]));
     if (what == "compare") return compareFigures(frame, fs::path(argv[3]));
+    if (what == "recovery") return recoveryFigures(frame);
     // what == "editor": argv[3] is the button.
     QPushButton* button = frame.titleScreen()->button(QString::fromLocal8Bit(argv[3]));
     if (!button || !button->isEnabled()) return 1;
@@ -501,6 +561,8 @@ int main(int argc, char** argv) {
         TempDir tmp;
         // A settings store of this run's own, for the children too.
         setenv("XDG_CONFIG_HOME", (tmp.path / "config").c_str(), 1);
+        // And a data folder of its own, where the recovery copies go.
+        setenv("XDG_DATA_HOME", (tmp.path / "data").c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         const fs::path install = tmp.path / "install";
         fs::create_directories(install);
@@ -585,6 +647,14 @@ int main(int argc, char** argv) {
                 const ChildRun run = runChild({self, "--probe", "change", button});
                 std::printf("%s", run.ok ? run.out.c_str() : (std::string(button) + ": (the window did not show)\n").c_str());
             }
+        }
+
+        // The recovery figures, one process per version.
+        for (const FixtureSet& set : sets) {
+            chooseSet(set, install);
+            const ChildRun run = runChild({self, "--probe", "recovery"});
+            std::printf("\nRecovery copies in the character editor, Tavrel %s, largest file:\n%s", set.label.c_str(),
+                        run.ok ? run.out.c_str() : "(the window did not show)\n");
         }
 
         // The filter figures, one process per version.
