@@ -3,6 +3,7 @@
 #include "app/app_settings.h"
 #include "app/child_window.h"
 #include "app/help.h"
+#include "app/history_window.h"
 #include "app/messages.h"
 #include "app/pictures.h"
 #include "app/recovery_offer.h"
@@ -57,6 +58,17 @@ MainForm::MainForm(QWidget* parent) : QMainWindow(parent) {
     redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     edit->addAction(undo_);
     edit->addAction(redo_);
+    // The steps of the active window in a window of their own, made when first asked for.
+    history_ = new QAction(QStringLiteral("&History"), this);
+    history_->setObjectName(QStringLiteral("HistoryAction"));
+    history_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(history_, &QAction::triggered, this, [this] {
+        if (!historyWindow_) historyWindow_ = new HistoryWindow(undoGroup_, this);
+        historyWindow_->show();
+        historyWindow_->raise();
+        historyWindow_->activateWindow();
+    });
+    edit->addAction(history_);
     connect(menus_, &FrameMenus::activeWindowChanged, this, [this](ChildWindow* child) {
         QUndoStack* stack = child ? child->undoStack() : nullptr;
         if (stack && !undoGroup_->stacks().contains(stack)) undoGroup_->addStack(stack);

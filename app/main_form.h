@@ -24,6 +24,7 @@ class QUndoGroup;
 namespace tavrel::app {
 
 class ChildWindow;
+class HistoryWindow;
 class TitleScreen;
 
 class MainForm : public QMainWindow {
@@ -45,6 +46,10 @@ public:
     // and name the step ("Undo Hit Points of Goblin").
     QAction* undoAction() const { return undo_; }
     QAction* redoAction() const { return redo_; }
+    // Edit > History (Ctrl+H): the active window's steps, "As read" first; a
+    // click undoes or redoes to a step.
+    QAction* historyAction() const { return history_; }
+    HistoryWindow* historyWindow() const { return historyWindow_; }
     // File > Save (Ctrl+S) presses the active window's Save button, question and
     // all; disabled while that button is, or the window has none. File > Quit
     // (Ctrl+Q) is the title screen's Exit.
@@ -87,6 +92,8 @@ private:
     FrameMenus* menus_ = nullptr;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
+    QAction* history_ = nullptr;
+    QPointer<HistoryWindow> historyWindow_;
     QAction* save_ = nullptr;
     QAction* quit_ = nullptr;
     QAction* recover_ = nullptr;

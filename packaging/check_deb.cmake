@@ -55,6 +55,14 @@ foreach(f ${docs})
     message(FATAL_ERROR "${f} is not in the package:\n${contents}")
   endif()
 endforeach()
+# A build without Debian's hardening flags (the sanitized one) makes a package
+# only to check its files; the checks of lintian and of the programs' hardening
+# are for the package as it is built for users.
+if(NOT HARDENED)
+  message(STATUS "not a hardened build: lintian and the hardening checks left out")
+  file(REMOVE_RECURSE ${SCRATCH})
+  return()
+endif()
 # Debian's checker, at its pedantic level, must find nothing to report but the
 # false positives the package overrides (packaging/debian/lintian-overrides,
 # each with its reason in the README): no error, warning, information or

@@ -4,6 +4,7 @@
 // and the files saved after the undo are those saved before the edit, after the
 // redo those of the edit. Then the keys, the Edit menu's names, merging, and the
 // modified marker.
+#include "app/history_window.h"
 #include "app/variables.h"
 #include "editors/characters/character_editor.h"
 #include "editors/confinement/confinement_editor.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
+#include <QUndoView>
 
 #include <functional>
 #include <map>
@@ -565,13 +567,68 @@ TEST_F(UndoTest, TheFrameHasAnEditMenu) {
     QMenu* menu = frame_->menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), "Edit");
-    ASSERT_EQ(menu->actions().size(), 2);
+    // Undo and Redo first; History and the items other features add follow.
+    ASSERT_GE(menu->actions().size(), 3);
     EXPECT_EQ(menu->actions()[0]->text(), "Undo");
     EXPECT_EQ(menu->actions()[1]->text(), "Redo");
     EXPECT_EQ(menu->actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_TRUE(menu->actions()[1]->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
     EXPECT_FALSE(menu->actions()[1]->isEnabled());
+    EXPECT_EQ(menu->actions()[2], frame_->historyAction());
+    EXPECT_EQ(frame_->historyAction()->objectName(), "HistoryAction");
+    EXPECT_EQ(frame_->historyAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+}
+
+// History lists the active window's steps after "As read", marks the current
+// one, goes back and forth by a click, and empties on Re-load; the saved file
+// after going back holds exactly the steps still done.
+TEST_F(UndoTest, HistoryGoesBackAndForthByAClick) {
+    makeSample(2);
+    start(2);
+    press(QStringLiteral("MonsterEditorButton"));
+    auto* e = qobject_cast<MonsterEditor*>(active());
+    ASSERT_NE(e, nullptr);
+    pickRow(e->ListofMonsters, 1);
+    save(e);  // what a save without edits writes
+    const Files read = files();
+    typeAndLeave(e->HitsText, nextNumber(e->HitsText, 5000));
+    typeAndLeave(e->StrengthText, nextNumber(e->StrengthText, 500));
+    pickRow(e->ListofMonsters, 2);
+    typeAndLeave(e->HitsText, nextNumber(e->HitsText, 5000));
+    ASSERT_EQ(e->undoStack()->count(), 3);
+
+    frame_->historyAction()->trigger();
+    app::HistoryWindow* history = frame_->historyWindow();
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->isVisible());
+    QUndoView* view = history->view();
+    QAbstractItemModel* model = view->model();
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->index(0, 0).data().toString(), "As read");
+    EXPECT_TRUE(model->index(1, 0).data().toString().startsWith("Hit Points of "));
+    EXPECT_TRUE(model->index(2, 0).data().toString().startsWith("Strength of "));
+    EXPECT_EQ(view->currentIndex().row(), 3);
+    EXPECT_FALSE(model->index(0, 0).data(Qt::DecorationRole).isNull()) << "the state as read is marked";
+
+    // Back to the first step, to the start, forward to the second.
+    view->setCurrentIndex(model->index(1, 0));
+    EXPECT_EQ(e->undoStack()->index(), 1);
+    view->setCurrentIndex(model->index(0, 0));
+    EXPECT_EQ(e->undoStack()->index(), 0);
+    EXPECT_FALSE(e->isWindowModified());
+    view->setCurrentIndex(model->index(2, 0));
+    EXPECT_EQ(e->undoStack()->index(), 2);
+    save(e);
+    EXPECT_FALSE(model->index(2, 0).data(Qt::DecorationRole).isNull()) << "the saved state is marked";
+    // The saved file holds the first monster's two edits and not the second's.
+    frame_->undoAction()->trigger();
+    frame_->undoAction()->trigger();
+    save(e);
+    EXPECT_EQ(differing(files(), read), "") << "back at the start, the files are as a save without edits wrote";
+
+    click(e->RevertButton);
+    EXPECT_EQ(model->rowCount(), 1) << "Re-load empties the history";
 }
 
 }  // namespace
