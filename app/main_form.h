@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/frame_menus.h"
+#include "app/history_window.h"
 
 #include <QMainWindow>
 #include <QPointer>

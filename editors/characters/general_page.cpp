@@ -113,15 +113,18 @@ QWidget* CharacterEditor::buildGeneralPage() {
 void CharacterEditor::bindGeneralPage() {
     const auto character = characterFields();
     bindChoice(RaceText, QStringLiteral("Race"), characterCode(&CharacterRecord::Race),
-               storeCharacterCode(&CharacterRecord::Race));
+               storeCharacterCode(&CharacterRecord::Race))
+        ->address = memberAddress<CharacterRecord>([this] { return currentCharacter(); }, &CharacterRecord::Race);
     bindChoice(AlignmentText, QStringLiteral("Alignment"), characterCode(&CharacterRecord::Alignment),
-               storeCharacterCode(&CharacterRecord::Alignment));
+               storeCharacterCode(&CharacterRecord::Alignment))
+        ->address = memberAddress<CharacterRecord>([this] { return currentCharacter(); }, &CharacterRecord::Alignment);
     bindNumeric(AgeText, NumericFieldRule(character(&CharacterRecord::AgeYears))
                              .onEnter({atMost(5000), atLeast(0)})
                              .onLeave({atMost(1000), atLeast(1)})
                              .maxLength(4));
     bindChoice(SexText, QStringLiteral("Sex"), characterCode(&CharacterRecord::Sex),
-               storeCharacterCode(&CharacterRecord::Sex));
+               storeCharacterCode(&CharacterRecord::Sex))
+        ->address = memberAddress<CharacterRecord>([this] { return currentCharacter(); }, &CharacterRecord::Sex);
     // One value in two boxes: every commit makes the hit points and their maximum equal.
     const fields::Target hits = character(&CharacterRecord::HitPoints);
     const fields::Target maxHits = character(&CharacterRecord::MaxHitPoints);

@@ -117,7 +117,8 @@ void CharacterEditor::bindExperiencePage() {
             c->CurrentGuild = static_cast<std::int16_t>(guild);
             c->Experience = c->GuildSlots[std::size_t(guild)].GuildExperience;
         },
-        [this] { ShowCharacter(); });
+        [this] { ShowCharacter(); })
+        ->address = memberAddress<CharacterRecord>([this] { return currentCharacter(); }, &CharacterRecord::CurrentGuild);
     bindNumeric(ExperienceText,
                 NumericFieldRule(character(&CharacterRecord::Experience)).bounds(0, kMoneyMax).maxLength(15));
     for (int i = 0; i < 12; ++i)

@@ -361,7 +361,11 @@ void ItemEditor::bindBoxes() {
                 if (const ItemRecord* r = currentItem()) return r->AllowedGuilds[g] == 1;
                 return std::nullopt;
             },
-            [this, g](bool on) { currentItem()->AllowedGuilds[g] = on ? 1 : 0; });
+            [this, g](bool on) { currentItem()->AllowedGuilds[g] = on ? 1 : 0; })
+            ->address = [this, g]() -> const void* {
+            const ItemRecord* r = currentItem();
+            return r ? &r->AllowedGuilds[g] : nullptr;
+        };
     for (const NumberBox& b : kGeneralBoxes) {
         QLineEdit* box = this->*b.box;
         NumericFieldRule rule(b.target(item));
@@ -387,6 +391,10 @@ void ItemEditor::bindBoxes() {
                 item->SpellNumber = static_cast<std::int16_t>(number);
         },
         {}, false);
+    spellChoice_->address = [this]() -> const void* {
+        const ItemRecord* r = currentItem();
+        return r ? &r->SpellNumber : nullptr;
+    };
     // The charges mean something only while a spell is chosen; committing the box
     // without one clears the spell as choosing "<none>" does.
     bindNumeric(SpellQuantityText, NumericFieldRule(item(&ItemRecord::SpellQuantity))

@@ -161,7 +161,8 @@ void RaceForm::bindBoxes() {
     // is no choice and leaves the value as read.
     const std::function<RaceRecord*()> shown = [this] { return currentRace(); };
     bindChoice(AlignmentText, QStringLiteral("Alignments"), memberValue(shown, &RaceRecord::AllowedAlignments),
-               memberStore(shown, &RaceRecord::AllowedAlignments));
+               memberStore(shown, &RaceRecord::AllowedAlignments))
+        ->address = memberAddress(shown, &RaceRecord::AllowedAlignments);
     // Enter tests both bounds; leaving the box tests only the minimum, so a stored
     // value above the maximum survives a mere visit.
     bindNumeric(AgeText, NumericFieldRule(race(&RaceRecord::MaxAge))

@@ -252,7 +252,8 @@ void SpellEditor::bindBoxes() {
     const std::function<SpellRecord*()> shown = [this] { return currentSpell(); };
     auto code = [shown](std::int16_t SpellRecord::*member) { return memberValue(shown, member); };
     auto storeCode = [shown](std::int16_t SpellRecord::*member) { return memberStore(shown, member); };
-    bindChoice(ClassText, QStringLiteral("Class"), code(&SpellRecord::Class), storeCode(&SpellRecord::Class));
+    bindChoice(ClassText, QStringLiteral("Class"), code(&SpellRecord::Class), storeCode(&SpellRecord::Class))
+        ->address = memberAddress(shown, &SpellRecord::Class);
     // The type is shown, never changed here.
     bindChoice(TypeText, QStringLiteral("Type"), [this]() -> std::optional<int> {
         const SpellRecord* r = currentSpell();
@@ -263,7 +264,8 @@ void SpellEditor::bindBoxes() {
     bindNumeric(Damage[0], NumericFieldRule(spell(&SpellRecord::Damage, 0)).bounds(-999, 999).maxLength(3));
     // The second number is kept one below what the game and this box show.
     bindNumeric(Damage[1], NumericFieldRule(spell(&SpellRecord::Damage, 1)).bounds(-999, 999).offset(1).maxLength(3));
-    bindChoice(EffectText, QStringLiteral("Effect"), code(&SpellRecord::Effect), storeCode(&SpellRecord::Effect));
+    bindChoice(EffectText, QStringLiteral("Effect"), code(&SpellRecord::Effect), storeCode(&SpellRecord::Effect))
+        ->address = memberAddress(shown, &SpellRecord::Effect);
     bindNumeric(MonstersText,
                 NumericFieldRule(zeroUnless(spell(&SpellRecord::Monsters), nonCombat)).bounds(0, 20).maxLength(2));
     bindNumeric(GroupsText, NumericFieldRule(zeroUnless(spell(&SpellRecord::Groups), nonCombat)).bounds(0, 4).maxLength(2));

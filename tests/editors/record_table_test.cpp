@@ -500,6 +500,8 @@ TEST_P(RecordTableTest, ATableEditBeforeAnyPickLeavesThePagesLive) {
         const QStringList closing = click(w->CloseButton, QMessageBox::No);
         QApplication::processEvents();
     }
+}
+
 // A block copied with Ctrl+C and pasted over another block with Ctrl+V: the
 // same values in the same places, one step; the saved file differs from the
 // one read in the pasted records only (the record shown on the pages, outside
