@@ -236,7 +236,7 @@ void RecordListBox::pickIfMoved(int before) {
 void RecordListBox::followNames(EditorDocument* document, std::function<QString(int)> text) {
     connect(document, &EditorDocument::changed, this, [this, text = std::move(text)](const DocumentChange& change) {
         using Cause = DocumentChange::Cause;
-        if (change.cause == Cause::Read || change.cause == Cause::Save) return;
+        if (change.cause != Cause::Undo && change.cause != Cause::Redo) return;
         const auto renew = [&](int row) {
             const QString now = text(recordAt(row));
             if (QListWidgetItem* entry = item(row); entry && entry->text() != now) entry->setText(now);

@@ -60,10 +60,11 @@ public:
     void showRecord(int index);
 
     // Keeps the entries' texts as `text` gives them (a record's entry text, by
-    // its index) from the document's change notices: a step, an undo or a redo
-    // renews the entries of the records it changed (every entry when it says
-    // everything); a read or a save renews none (the window fills the list as
-    // it reads).
+    // its index) after an undo or a redo: it renews the entries of the records
+    // the step changed (every entry when it says everything). An edit renews
+    // none (a list whose names change only with Re-load keeps them, and a
+    // window's own action fills its list itself), nor does a read or a save
+    // (the window fills the list as it reads).
     void followNames(EditorDocument* document, std::function<QString(int)> text);
 
     // The filter box over this list, named `name`, made once; the window places it.

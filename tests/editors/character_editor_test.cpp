@@ -194,7 +194,7 @@ TEST_F(CharacterEditorTest, EditsOnEveryPageReachOnlyTheirBytes) {
         QStringList tabs;
         for (int i = 0; i < e->CharacterTabs->count(); ++i) tabs << e->CharacterTabs->tabText(i);
         EXPECT_EQ(tabs, (QStringList{"General", "Guild Lvls", "Posessions", "Resistances", "Companions", "Statistics",
-                                     "Experience", "Bytes", "Table"}));
+                                     "Experience", "Differences", "Bytes", "Table"}));
         EXPECT_EQ(entries(e->NameofItem), (QStringList{"<none>", "Wand of Fire", "Staff", "Bow", "Broad Sword"}));
         EXPECT_EQ(entries(e->CompRace[2]), (QStringList{"<none>", "Wolf", "Bear"}));
         EXPECT_EQ(e->CompRace[0]->currentText(), "<None>");

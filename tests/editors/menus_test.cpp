@@ -104,7 +104,7 @@ TEST_F(MenusTest, TheBarIsFileEditAddedMenusAndHelp) {
     menus.addItem(menus.fileMenu(), a2);
     const QStringList fileAfter = texts(menus.fileMenu());
     EXPECT_EQ(fileAfter.mid(fileAfter.size() - 4), (QStringList{"&One", "&Two", "-", "&Quit"}));
-    EXPECT_EQ(fileAfter.mid(0, 2), (QStringList{"&Save", "-"}));
+    EXPECT_EQ(fileAfter.mid(0, 3), (QStringList{"&Save", QStringLiteral("&Recover Unsaved Changes\u2026"), "-"}));
     EXPECT_EQ(fileAfter.count(QStringLiteral("-")), 2);
     menus.addItem(menus.helpMenu(), new QAction(QStringLiteral("&Three"), frame_.get()));
     const QStringList helpAfter = texts(menus.helpMenu());

@@ -105,7 +105,7 @@ TEST_F(MonsterEditorTest, OneEditGoesFromTheTitleScreenToTheFileAndBack) {
         EXPECT_FALSE(e->RevertButton->isEnabled());
         EXPECT_FALSE(e->HitsText->isEnabled());
         EXPECT_TRUE(e->HitsText->text().isEmpty());
-        EXPECT_EQ(e->MonsterTab->count(), 9);  // six pages of its own, "Used by", "Bytes" and "Table"
+        EXPECT_EQ(e->MonsterTab->count(), 10);  // six pages of its own, "Differences", "Used by", "Bytes" and "Table"
 
         pick(e->ListofMonsters, 1);
         EXPECT_EQ(e->SelectedMonster, 1);

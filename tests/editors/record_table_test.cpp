@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -439,7 +440,11 @@ TEST_P(RecordTableTest, TableEditsWriteOnlyTheirRowsWhateverRecordIsShown) {
         QApplication::processEvents();
         std::vector<int> wanted;
         for (const auto& [record, cells] : expected) wanted.push_back(record);
-        EXPECT_EQ(changed(), wanted) << "the record shown is " << shown;
+        // A record edited may hold the value it had (a sample's value equal to the
+        // one put), so only edited records may differ; their values are checked below.
+        for (const int record : changed())
+            EXPECT_NE(std::find(wanted.begin(), wanted.end(), record), wanted.end())
+                << "record " << record << " changed though no cell of it was edited; the record shown is " << shown;
         for (const auto& [record, cells] : expected)
             for (const auto& [column, text] : cells)
                 EXPECT_EQ(page_->model()->index(record - 1, column).data().toString(), text)

@@ -116,13 +116,14 @@ protected:
     }
 
     // The "Used by" page sits right after the window's own pages, whose last is
-    // the description (hidden in Tavrel I).
+    // the description (hidden in Tavrel I), and the comparison's "Differences".
     static void expectPageAfterTheOwnPages(QTabWidget* tabs) {
         const int at = tabs->indexOf(tabs->findChild<QWidget*>(QStringLiteral("UsedByPage")));
         ASSERT_GT(at, 0);
         EXPECT_EQ(tabs->tabText(at).toStdString(), "Used by");
         EXPECT_TRUE(tabs->isTabVisible(at));
-        EXPECT_EQ(tabs->widget(at - 1)->objectName().toStdString(), "DescriptionPage");
+        EXPECT_EQ(tabs->widget(at - 1)->objectName().toStdString(), "DifferencesPage");
+        EXPECT_EQ(tabs->widget(at - 2)->objectName().toStdString(), "DescriptionPage");
     }
 
     std::int16_t itemNumber_ = 0;
