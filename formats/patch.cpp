@@ -672,8 +672,9 @@ std::vector<FileContent> buildPatchedFiles(const Plan& plan, bool skipConflicts)
         for (auto& [kind, changes] : kinds) {
             // Each kind reads the file as the kinds before it left it.
             const Bytes current = data;
-            auto table = loadKind(kind, plan.patch.version, [&](int m) -> const Bytes& {
-                return m == n ? current : files.at(m);
+            const int number = n;  // a structured binding is not captured by every compiler
+            auto table = loadKind(kind, plan.patch.version, [&current, &files, number](int m) -> const Bytes& {
+                return m == number ? current : files.at(m);
             }, ignored);
             for (const Change* c : changes) {
                 table->fields(c->record - 1, fields);
