@@ -170,8 +170,10 @@ std::vector<Applied> mergeRecords(const std::vector<Rec>& base, const std::vecto
 template <class Rec>
 void confirm(std::vector<Applied>& applied, const std::vector<Rec>& written, const GameVersion& v, MergedFile& out) {
     for (const Applied& a : applied) {
-        const FieldValue* now =
-            a.index < written.size() ? valueOf(recordFields(written[a.index], v), a.change.name) : nullptr;
+        // The fields are kept while their value is compared.
+        const std::vector<Field> fields =
+            a.index < written.size() ? recordFields(written[a.index], v) : std::vector<Field>{};
+        const FieldValue* now = a.index < written.size() ? valueOf(fields, a.change.name) : nullptr;
         if (now && *now == *a.change.after)
             ++out.applied;
         else
