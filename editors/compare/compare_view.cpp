@@ -74,11 +74,16 @@ CompareView::CompareView(EditorWindow* window, Setup setup) : QObject(window), w
     connect(window->document(), &EditorDocument::changed, this, [this](const DocumentChange& c) {
         using Cause = DocumentChange::Cause;
         if (c.cause == Cause::Read) {
+            keepSaved();
             refreshAll();
             return;
         }
-        if (c.cause == Cause::Save) table().reread();  // the window's file as now saved
+        if (c.cause == Cause::Save) {
+            table().reread();  // the window's file as now saved
+            keepSaved();
+        }
         if (setup_.concerns && !setup_.concerns(c)) return;
+        if (c.cause != Cause::Save) refreshUnsaved(c);
         if (c.everything) {
             refreshChanged();
             return;
@@ -98,16 +103,18 @@ CompareView::CompareView(EditorWindow* window, Setup setup) : QObject(window), w
         RecordTableModel* model = setup_.tablePage->model();
         model->setMarks([this, model](int row, int column, int role) -> QVariant {
             const int index = row + 1;
-            if (!differs(index)) return {};
-            if (column == 0) {
-                if (role == Qt::FontRole) {
-                    QFont f;
-                    f.setBold(true);
-                    return f;
-                }
-                if (role == Qt::BackgroundRole) return tint();
-                return {};
+            if (column == 0 && role == Qt::FontRole) {
+                // Bold: differs from the reference; italic: changed since read or saved.
+                const bool bold = differs(index);
+                const bool italic = unsaved(index);
+                if (!bold && !italic) return {};
+                QFont f;
+                f.setBold(bold);
+                f.setItalic(italic);
+                return f;
             }
+            if (!differs(index)) return {};
+            if (column == 0) return role == Qt::BackgroundRole ? QVariant(tint()) : QVariant();
             const char* record = static_cast<const char*>(table().record(index));
             const char* at = static_cast<const char*>(model->address(row, column));
             if (!record || !at) return {};
@@ -125,6 +132,7 @@ CompareView::CompareView(EditorWindow* window, Setup setup) : QObject(window), w
             return {};
         });
     }
+    keepSaved();
     refreshAll();
 }
 
@@ -169,6 +177,55 @@ void CompareView::markEntry(int row, bool differs) {
     f.setBold(differs);
     item->setFont(f);
     item->setBackground(differs ? QBrush(tint()) : QBrush());
+}
+
+bool CompareView::unsaved(int index) const {
+    return index >= 1 && index <= int(unsaved_.size()) && unsaved_[std::size_t(index - 1)];
+}
+
+void CompareView::keepSaved() {
+    table().keepSaved();
+    unsaved_.assign(std::size_t(table().count()), 0);
+    if (setup_.list)
+        for (int row = 0; row < setup_.list->count(); ++row) markUnsavedEntry(row, false);
+    if (setup_.tablePage) setup_.tablePage->model()->marksChanged();
+}
+
+void CompareView::refreshUnsaved(const DocumentChange& c) {
+    const int n = table().count();
+    // Many records at once (a formula over a column) are walked by row: finding
+    // each one's entry would take a walk of the list per record.
+    const bool all = c.everything || c.records.size() > 32 || unsaved_.size() != std::size_t(n);
+    unsaved_.resize(std::size_t(n), 0);
+    bool flipped = false;
+    auto update = [&](int index) {
+        const char u = table().unsaved(index);
+        char& was = unsaved_[std::size_t(index - 1)];
+        flipped = flipped || u != was;
+        was = u;
+    };
+    if (all) {
+        for (int index = 1; index <= n; ++index) update(index);
+        // Every entry set again, by its row: the list may have been filled again.
+        if (setup_.list)
+            for (int row = 0; row < setup_.list->count(); ++row) markUnsavedEntry(row, unsaved(setup_.list->recordAt(row)));
+    } else {
+        for (const RecordChange& r : c.records) {
+            if (r.record < 1 || r.record > n) continue;
+            update(r.record);
+            if (setup_.list) markUnsavedEntry(setup_.list->rowOf(r.record), unsaved(r.record));
+        }
+    }
+    if (flipped && setup_.tablePage) setup_.tablePage->model()->marksChanged();
+}
+
+void CompareView::markUnsavedEntry(int row, bool unsaved) {
+    QListWidgetItem* item = setup_.list->item(row);
+    if (!item) return;
+    QFont f = item->font();
+    if (f.italic() == unsaved) return;
+    f.setItalic(unsaved);
+    item->setFont(f);
 }
 
 void CompareView::refreshAll() {

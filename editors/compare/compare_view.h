@@ -93,6 +93,9 @@ public:
     }
     // Whether record `index` differs from the reference (false while not comparing).
     bool differs(int index) const;
+    // Whether record `index` has changed since the window read or last saved it
+    // (the list shows it in italics, and the Table its name).
+    bool unsaved(int index) const;
     // The differences of record `index` (cached until the next change).
     const RecordDifferences& differencesOf(int index) const;
 
@@ -132,6 +135,9 @@ public slots:
 
 private:
     void markEntry(int row, bool differs);
+    void keepSaved();
+    void refreshUnsaved(const DocumentChange& change);
+    void markUnsavedEntry(int row, bool unsaved);
     void markBoxes();
     void clearBoxMarks();
     void updateLabel();
@@ -146,6 +152,7 @@ private:
     QPointer<QCheckBox> changedOnly_;
     QPointer<DifferencesView> differences_;
     std::vector<char> differs_;  // per record (index - 1)
+    std::vector<char> unsaved_;  // per record (index - 1): changed since read or saved
     mutable std::vector<std::unique_ptr<RecordDifferences>> cache_;
     std::vector<QPointer<QWidget>> marked_;  // the controls tinted now
 };

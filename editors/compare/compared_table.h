@@ -61,6 +61,10 @@ public:
     // Reads what the comparison keeps of the window's own file again (after
     // the window read or saved it).
     virtual void reread() {}
+    // Keeps the window's records as now read or saved; unsaved(index) then
+    // says whether record `index` differs from them (a record added since does).
+    virtual void keepSaved() = 0;
+    virtual bool unsaved(int index) const = 0;
 };
 
 // A value of the comparison as a box would show it: numbers in the editor's
@@ -144,6 +148,16 @@ public:
         *l = std::move(kept);
     }
     std::size_t recordSize() const override { return sizeof(R); }
+    void keepSaved() override {
+        const std::vector<R>* l = live_();
+        saved_ = l ? *l : std::vector<R>{};
+    }
+    bool unsaved(int index) const override {
+        const R* l = liveAt(index);
+        if (!l) return false;
+        if (index > int(saved_.size())) return true;
+        return recordsDiffer(*l, saved_[std::size_t(index - 1)], version_());
+    }
 
 private:
     R* liveAt(int index) const {
@@ -180,6 +194,7 @@ private:
     std::function<GameVersion()> version_;
     Bytes fileBytes_;
     mutable std::vector<long> uncovered_;
+    std::vector<R> saved_;
 };
 
 }  // namespace tavrel::editors

@@ -95,8 +95,24 @@ public:
     }
     void withOriginal(int, const std::function<void()>& f) override { f(); }
     std::size_t recordSize() const override { return sizeof(NameEntry); }
+    void keepSaved() override {
+        saved_.clear();
+        for (int i = 1; i <= count(); ++i) saved_.push_back({live(i)->Name, descriptionText(tables(), i)});
+    }
+    bool unsaved(int index) const override {
+        const NameEntry* l = live(index);
+        if (!l) return false;
+        if (index > int(saved_.size())) return true;
+        const Saved& s = saved_[std::size_t(index - 1)];
+        return l->Name != s.name || descriptionText(tables(), index) != s.description;
+    }
 
 private:
+    // A name and its description as last read or saved (the only values the page edits).
+    struct Saved {
+        std::string name;
+        QString description;
+    };
     const CustomiserData* reference() const {
         const ReferenceTables* t = ReferenceSet::instance().tables();
         return t && t->customiser ? &*t->customiser : nullptr;
@@ -116,6 +132,7 @@ private:
         return e ? fields::fromGameText(e->Text) : QString();
     }
     NameFileKind kind_;
+    std::vector<Saved> saved_;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTabBar>
@@ -159,6 +160,72 @@ TEST_F(CompareTest, MarksFollowEditsUndoRedoAndSaveWithoutChangingTheTexts) {
     ReferenceSet::instance().stop();
     EXPECT_FALSE(marked(list, 1));
     EXPECT_FALSE(label->isVisible());
+}
+
+// A record changed since it was read or saved is shown in italics in the list
+// and on the Table's name; the mark goes with an undo back, a Save and a
+// Re-load, and shows beside the comparison's bold where both hold.
+TEST_F(CompareTest, UnsavedRecordsStandOutInTheListAndTheTable) {
+    MonsterEditor* w = openMonsters([](std::vector<MonsterSpec>& m) { m[1].hits = 777; });
+    ASSERT_TRUE(w);
+    RecordListBox* list = w->ListofMonsters;
+    RecordTableModel* model = w->RecordTable->model();
+    auto italicEntries = [&] {
+        std::vector<int> out;
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->font().italic()) out.push_back(list->recordAt(row));
+        return out;
+    };
+    auto italicRows = [&] {
+        std::vector<int> out;
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->data(model->index(row, 0), Qt::FontRole).value<QFont>().italic()) out.push_back(row + 1);
+        return out;
+    };
+    using Indexes = std::vector<int>;
+    EXPECT_EQ(italicEntries(), Indexes{});
+
+    pick(list, 3);
+    typeAndLeave(w->StrengthText, QStringLiteral("99"));
+    EXPECT_EQ(italicEntries(), Indexes{3});
+    EXPECT_EQ(italicRows(), Indexes{3});
+    EXPECT_EQ(list->item(list->rowOf(3))->text(), QStringLiteral("Troll"));
+    w->undoStack()->undo();
+    EXPECT_EQ(italicEntries(), Indexes{});
+    EXPECT_EQ(italicRows(), Indexes{});
+    w->undoStack()->redo();
+    EXPECT_EQ(italicEntries(), Indexes{3});
+
+    // A value typed back to the one read leaves the record unmarked.
+    pick(list, 1);
+    typeAndLeave(w->HitsText, QStringLiteral("5"));
+    EXPECT_EQ(italicEntries(), (Indexes{1, 3}));
+    typeAndLeave(w->HitsText, QStringLiteral("100"));
+    EXPECT_EQ(italicEntries(), Indexes{3});
+
+    // Saved: no mark; undoing past the save marks what now differs from the
+    // file (Goblin's hit points went back to the value saved, Troll's did not).
+    click(w->SaveButton, QMessageBox::Yes);
+    EXPECT_EQ(italicEntries(), Indexes{});
+    EXPECT_EQ(italicRows(), Indexes{});
+    while (w->undoStack()->canUndo()) w->undoStack()->undo();
+    EXPECT_EQ(italicEntries(), Indexes{3});
+    EXPECT_EQ(italicRows(), Indexes{3});
+
+    // Both marks at once: Orc differs from the reference and is edited.
+    ASSERT_TRUE(compareWithReference());
+    pick(list, 2);
+    typeAndLeave(w->StrengthText, QStringLiteral("7"));
+    EXPECT_EQ(italicEntries(), (Indexes{2, 3}));
+    EXPECT_TRUE(marked(list, 2));
+    const QFont orc = model->data(model->index(1, 0), Qt::FontRole).value<QFont>();
+    EXPECT_TRUE(orc.bold() && orc.italic());
+
+    // Re-load drops the edits and the marks; the comparison's stay.
+    EXPECT_TRUE(click(w->RevertButton).isEmpty());
+    EXPECT_EQ(italicEntries(), Indexes{});
+    EXPECT_EQ(italicRows(), Indexes{});
+    EXPECT_TRUE(marked(list, 2));
 }
 
 TEST_F(CompareTest, ChangedOnlyCombinesWithTheFilterInTheListAndTheTable) {

@@ -619,51 +619,31 @@ int main(int argc, char** argv) {
         std::printf("(an opening is timed from its button's click to its list filled and painted; the peak memory is "
                     "the process's, with that window open)\n");
 
-        // The undo figures, one process per version.
-        for (const FixtureSet& set : sets) {
-            chooseSet(set, install);
-            const ChildRun run = runChild({self, "--probe", "undo"});
-            std::printf("\nUndo in the character editor, Tavrel %s, largest file:\n%s", set.label.c_str(),
-                        run.ok ? run.out.c_str() : "(the window did not show)\n");
-        }
-
-        // The "Table" pages, one process per window and version.
-        for (const FixtureSet& set : sets) {
-            std::printf("\nThe Table page, Tavrel %s, largest files (the first showing, a sort both ways, a page "
-                        "of scrolling, a filter):\n",
-                        set.label.c_str());
-            for (const char* button : {"CharacterEditorButton", "MonsterEditorButton", "ItemEditorButton", "SpellButton"}) {
-                chooseSet(set, install);
-                const ChildRun run = runChild({self, "--probe", "table", button});
-                std::printf("%s", run.ok ? run.out.c_str() : (std::string(button) + ": (the window did not show)\n").c_str());
+        // Each probe below runs in a process of its own per version (and per
+        // window where it names buttons), and prints its figures under a heading.
+        auto probes = [&](const char* heading, const std::vector<std::string>& args,
+                          const std::vector<const char*>& buttons = {}) {
+            for (const FixtureSet& set : sets) {
+                std::printf("\n%s, Tavrel %s, largest files:\n", heading, set.label.c_str());
+                const std::vector<const char*> each = buttons.empty() ? std::vector<const char*>{nullptr} : buttons;
+                for (const char* button : each) {
+                    chooseSet(set, install);
+                    std::vector<std::string> argv{self, "--probe"};
+                    argv.insert(argv.end(), args.begin(), args.end());
+                    if (button) argv.emplace_back(button);
+                    const ChildRun run = runChild(argv);
+                    std::printf("%s", run.ok ? run.out.c_str()
+                                             : ((button ? std::string(button) + ": " : std::string()) +
+                                                "(the window did not show)\n").c_str());
+                }
             }
-        }
-
-        // A change as the listeners hear it, one process per window and version.
-        for (const FixtureSet& set : sets) {
-            std::printf("\nA change and its listeners, Tavrel %s, largest files:\n", set.label.c_str());
-            for (const char* button : {"MonsterEditorButton", "CharacterEditorButton"}) {
-                chooseSet(set, install);
-                const ChildRun run = runChild({self, "--probe", "change", button});
-                std::printf("%s", run.ok ? run.out.c_str() : (std::string(button) + ": (the window did not show)\n").c_str());
-            }
-        }
-
-        // The recovery figures, one process per version.
-        for (const FixtureSet& set : sets) {
-            chooseSet(set, install);
-            const ChildRun run = runChild({self, "--probe", "recovery"});
-            std::printf("\nRecovery copies in the character editor, Tavrel %s, largest file:\n%s", set.label.c_str(),
-                        run.ok ? run.out.c_str() : "(the window did not show)\n");
-        }
-
-        // The filter figures, one process per version.
-        for (const FixtureSet& set : sets) {
-            chooseSet(set, install);
-            const ChildRun run = runChild({self, "--probe", "filter"});
-            std::printf("\nThe monster list's filter, Tavrel %s, largest file:\n%s", set.label.c_str(),
-                        run.ok ? run.out.c_str() : "(the window did not show)\n");
-        }
+        };
+        probes("Undo in the character editor", {"undo"});
+        probes("The Table page (the first showing, a sort both ways, a page of scrolling, a filter, a formula)",
+               {"table"}, {"CharacterEditorButton", "MonsterEditorButton", "ItemEditorButton", "SpellButton"});
+        probes("A change and its listeners", {"change"}, {"MonsterEditorButton", "CharacterEditorButton"});
+        probes("Recovery copies in the character editor", {"recovery"});
+        probes("The monster list's filter", {"filter"});
 
         // The comparison figures, one process per version, against a largest set of another seed.
         for (const FixtureSet& set : sets) {
