@@ -65,6 +65,9 @@ public:
     // says whether record `index` differs from them (a record added since does).
     virtual void keepSaved() = 0;
     virtual bool unsaved(int index) const = 0;
+    // The data command's name of the records' kind ("monsters"); empty where
+    // the table holds only some values of them (the customiser's names).
+    virtual std::string kindName() const { return {}; }
 };
 
 // A value of the comparison as a box would show it: numbers in the editor's
@@ -148,6 +151,7 @@ public:
         *l = std::move(kept);
     }
     std::size_t recordSize() const override { return sizeof(R); }
+    std::string kindName() const override { return recordKindInfo(*recordKindOf<R>()).name; }
     void keepSaved() override {
         const std::vector<R>* l = live_();
         saved_ = l ? *l : std::vector<R>{};

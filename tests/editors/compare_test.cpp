@@ -4,13 +4,16 @@
 // the reference's bytes for those fields and nothing else; a set of the other
 // game version refused; Next Difference across pages; and every tab bar
 // without scroll arrows in both versions.
+#include "app/launcher.h"
 #include "app/title_screen.h"
 #include "editors/compare/compare_menu.h"
 #include "editors/compare/compare_view.h"
 #include "editors/compare/differences_view.h"
 #include "editors/compare/reference_set.h"
+#include "editors/editor_window.h"
 #include "editors/monsters/monster_editor.h"
 #include "editors/record_filter.h"
+#include "formats/compare.h"
 #include "tests/editors/editor_test_support.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,6 +34,7 @@
 #include <QMdiSubWindow>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 
 namespace tavrel::editors::test {
@@ -361,6 +365,70 @@ TEST_F(CompareTest, ASetOfTheOtherGameVersionIsRefused) {
 
 // Every tab of every editor window is in sight at the window's size, on the
 // largest sets with the longest names, in both versions.
+// The windows and `tavrel-data diff` answer from one engine: on two sample sets
+// of different seeds (renames, changed values in every kind, records one set
+// lacks), every window's differing records and fields, record by record, are
+// the ones the set comparison lists for that kind.
+TEST_F(CompareTest, TheWindowsFindWhatTheSetComparisonFinds) {
+    for (int game : {1, 2}) {
+        SCOPED_TRACE(game);
+        for (const auto& [dir, seed] : {std::pair{game_.path(), 2}, std::pair{referenceDir_.path(), 1}}) {
+            const std::string make = std::string("'") + TAVREL_SAMPLE_EXE + "' '" + dir.string() + "' --game " +
+                                     std::to_string(game) + " --seed " + std::to_string(seed) + " >/dev/null";
+            ASSERT_EQ(std::system(make.c_str()), 0);
+        }
+        const GameVersion v{game, 1};
+        // kind and record -> the fields the engine lists; a record the reference lacks: "(added)".
+        std::map<std::pair<std::string, std::size_t>, std::set<std::string>> expected;
+        for (const FileComparison& f : compareSets(referenceDir_.path(), game_.path(), v).files)
+            for (const RecordDifference& d : f.changes)
+                if (d.record && d.what != RecordDifference::What::Gone)
+                    expected[{d.kind, d.record}].insert(d.what == RecordDifference::What::Added ? "(added)" : d.field);
+
+        start(game);
+        ASSERT_TRUE(compareWithReference());
+        std::set<std::string> kindsSeen;
+        std::size_t recordsSeen = 0;
+        for (const app::EditorLaunch& launch : app::editorLaunches()) {
+            if (!launch.open) continue;
+            SCOPED_TRACE(launch.button.toStdString());
+            press(launch.button);
+            QApplication::processEvents();
+            for (EditorWindow* w : frame_->findChildren<EditorWindow*>()) {
+                for (CompareView* view : CompareView::of(w)) {
+                    const std::string kind = view->table().kindName();
+                    if (kind.empty()) continue;
+                    kindsSeen.insert(kind);
+                    for (int index = 1; index <= view->table().count(); ++index) {
+                        const RecordDifferences& d = view->differencesOf(index);
+                        std::set<std::string> fields;
+                        if (d.missing) fields.insert("(added)");
+                        else
+                            for (const FieldDifference& f : d.fields) fields.insert(f.field);
+                        const auto it = expected.find({kind, std::size_t(index)});
+                        EXPECT_EQ(fields, it == expected.end() ? std::set<std::string>{} : it->second)
+                            << kind << " record " << index;
+                        EXPECT_EQ(view->differs(index), !fields.empty() || d.uncoveredBytes > 0)
+                            << kind << " record " << index;
+                        ++recordsSeen;
+                    }
+                }
+            }
+            for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
+                if (sub != frame_->titleScreen()) sub->close();
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        // Every kind with records was looked at, in some window.
+        for (const char* kind : {"characters", "monsters", "items", "spells", "guilds", "races", "store", "confinement"})
+            EXPECT_TRUE(kindsSeen.count(kind)) << kind;
+        EXPECT_GT(recordsSeen, 100u);
+        EXPECT_GT(expected.size(), 50u) << "the two sets differ in many records";
+        ReferenceSet::instance().stop();
+        frame_.reset();
+    }
+}
+
 TEST_F(CompareTest, NoTabBarNeedsScrollArrows) {
     for (int game : {1, 2}) {
         SCOPED_TRACE(game);
