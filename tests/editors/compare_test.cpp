@@ -11,7 +11,9 @@
 #include "editors/compare/differences_view.h"
 #include "editors/compare/reference_set.h"
 #include "editors/editor_window.h"
+#include "editors/items/item_editor.h"
 #include "editors/monsters/monster_editor.h"
+#include "editors/spells/spell_editor.h"
 #include "editors/record_filter.h"
 #include "formats/compare.h"
 #include "tests/editors/editor_test_support.h"
@@ -427,6 +429,65 @@ TEST_F(CompareTest, TheWindowsFindWhatTheSetComparisonFinds) {
         ReferenceSet::instance().stop();
         frame_.reset();
     }
+}
+
+// A choice list (the spell's class) and a check box (an item's allowed guild)
+// whose value differs are tinted with the original in their tool tip; the ones
+// that do not differ are not.
+TEST_F(CompareTest, ChoiceListsAndCheckBoxesShowTheirOriginal) {
+    for (const auto& [dir, seed] : {std::pair{game_.path(), 2}, std::pair{referenceDir_.path(), 1}}) {
+        const std::string make = std::string("'") + TAVREL_SAMPLE_EXE + "' '" + dir.string() + "' --game 2 --seed " +
+                                 std::to_string(seed) + " >/dev/null";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+    }
+    start(2);
+    ASSERT_TRUE(compareWithReference());
+    // The first record for which `differs` says yes and the first for which it says no.
+    auto records = [](CompareView* view, const std::function<bool(const RecordDifferences&)>& differs) {
+        std::pair<int, int> found{0, 0};
+        for (int index = 1; index <= view->table().count(); ++index) {
+            const RecordDifferences& d = view->differencesOf(index);
+            if (d.missing) continue;
+            int& slot = differs(d) ? found.first : found.second;
+            if (!slot) slot = index;
+        }
+        return found;
+    };
+    auto has = [](const RecordDifferences& d, const std::string& field) {
+        return std::any_of(d.fields.begin(), d.fields.end(), [&](const FieldDifference& f) { return f.field == field; });
+    };
+    auto tintedButton = [](const QWidget* box) {
+        return box->palette().color(QPalette::Button) == CompareView::tint() && box->toolTip().startsWith("Original: ");
+    };
+
+    press(QStringLiteral("SpellButton"));
+    SpellEditor* spells = window<SpellEditor>();
+    ASSERT_TRUE(spells);
+    CompareView* view = CompareView::of(spells).front();
+    const auto [classDiffers, classSame] = records(view, [&](const RecordDifferences& d) { return has(d, "Class"); });
+    ASSERT_TRUE(classDiffers && classSame) << "the sets need a spell of each kind";
+    pick(spells->SpellList, classDiffers);
+    EXPECT_TRUE(tintedButton(spells->ClassText));
+    EXPECT_NE(spells->ClassText->toolTip(), QStringLiteral("Original: ") + spells->ClassText->currentText());
+    pick(spells->SpellList, classSame);
+    EXPECT_FALSE(tintedButton(spells->ClassText));
+
+    for (QMdiSubWindow* sub : frame_->mdiArea()->subWindowList())
+        if (sub != frame_->titleScreen()) sub->close();
+    QApplication::processEvents();
+    const QStringList said = press(QStringLiteral("ItemEditorButton"));
+    EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+    ItemEditor* items = window<ItemEditor>();
+    ASSERT_TRUE(items);
+    view = CompareView::of(items).front();
+    const auto [guildDiffers, guildSame] =
+        records(view, [&](const RecordDifferences& d) { return has(d, "AllowedGuilds(1)"); });
+    ASSERT_TRUE(guildDiffers && guildSame) << "the sets need an item of each kind";
+    pick(items->ListofItems, guildDiffers);
+    EXPECT_TRUE(tintedButton(items->AllowedGuild[0]));
+    EXPECT_TRUE(items->AllowedGuild[0]->autoFillBackground());
+    pick(items->ListofItems, guildSame);
+    EXPECT_FALSE(tintedButton(items->AllowedGuild[0]));
 }
 
 TEST_F(CompareTest, NoTabBarNeedsScrollArrows) {
