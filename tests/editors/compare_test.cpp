@@ -22,6 +22,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QListWidget>
 #include <QFont>
 #include <QLabel>
 #include <QMenuBar>
@@ -347,6 +349,75 @@ TEST_F(CompareTest, NextDifferenceGoesToTheFirstDifferingBoxOnItsPage) {
     EXPECT_FALSE(goToDifference(w, 1));  // none after the last
     ASSERT_TRUE(goToDifference(w, -1));
     EXPECT_EQ(w->SelectedMonster, 2);
+}
+
+// The kept backups as a reference: the chooser lists their times newest first;
+// a time takes for each file the newest backup at or before it, and a window
+// whose file has none by then says so and marks nothing. A directory chosen is
+// compared with again at the next start, until Stop Comparing.
+TEST_F(CompareTest, BackupsByTimeAndTheDirectoryKeptForTheNextStart) {
+    MonsterEditor* w = openMonsters([](std::vector<MonsterSpec>&) {});
+    ASSERT_TRUE(w);
+    const fs::path kept = install_.path() / "backups";
+    fs::create_directories(kept);
+    auto withOrcHits = [&](std::int16_t hits) {
+        Bytes b = built_.bytes;
+        b[hitsPos(built_, 2) - 1] = static_cast<std::uint8_t>(hits & 0xff);
+        b[hitsPos(built_, 2)] = static_cast<std::uint8_t>(hits >> 8);
+        return b;
+    };
+    writeBytes(kept / "tdata3-20260101-100000.bak", readBytes(gameFile("tdata3.tvl")));
+    writeBytes(kept / "tdata5-20260201-100000.bak", withOrcHits(111));
+    writeBytes(kept / "tdata5-20260301-100000.bak", withOrcHits(222));
+
+    BackupChooser chooser(install_.path());
+    ASSERT_EQ(chooser.BackupList->count(), 3);
+    EXPECT_EQ(chooser.BackupList->item(0)->text(), QStringLiteral("2026-03-01 10:00:00   (tdata3.tvl, tdata5.tvl)"));
+    EXPECT_EQ(chooser.BackupList->item(1)->text(), QStringLiteral("2026-02-01 10:00:00   (tdata3.tvl, tdata5.tvl)"));
+    EXPECT_EQ(chooser.BackupList->item(2)->text(), QStringLiteral("2026-01-01 10:00:00   (tdata3.tvl)"));
+    EXPECT_EQ(chooser.chosen(), QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
+
+    QLabel* label = w->findChild<QLabel*>(QStringLiteral("CompareLabel"));
+    RecordListBox* list = w->ListofMonsters;
+    {
+        bool ok = false;
+        const QStringList said =
+            app::test::answerMessageBoxes([&] { ok = compareWithBackups(frame_.get(), QDateTime(QDate(2026, 2, 15), QTime(0, 0))); });
+        EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+        ASSERT_TRUE(ok);
+    }
+    EXPECT_EQ(label->toolTip(), QStringLiteral("Compared with: 2026-02-15 00:00:00"));
+    EXPECT_TRUE(marked(list, 2));
+    EXPECT_FALSE(marked(list, 1));
+    pick(list, 2);
+    EXPECT_EQ(w->HitsText->toolTip(), QStringLiteral("Original: 111"));
+
+    {
+        bool ok = false;
+        const QStringList said =
+            app::test::answerMessageBoxes([&] { ok = compareWithBackups(frame_.get(), QDateTime(QDate(2026, 1, 2), QTime(0, 0))); });
+        EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+        ASSERT_TRUE(ok);
+    }
+    EXPECT_EQ(label->toolTip(), QStringLiteral("Compared with: 2026-01-02 00:00:00 (tdata5.tvl is not in it)"));
+    EXPECT_FALSE(marked(list, 2));
+    EXPECT_FALSE(tinted(w->HitsText));
+
+    // A directory is kept for the next start; Stop Comparing forgets it.
+    ASSERT_TRUE(compareWithReference());
+    frame_.reset();
+    ReferenceSet::instance().stop();
+    start(2, 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(ReferenceSet::instance().active());
+    auto* stop = frame_->findChild<QAction*>(QStringLiteral("StopComparingAction"));
+    ASSERT_TRUE(stop);
+    stop->trigger();
+    EXPECT_FALSE(ReferenceSet::instance().active());
+    frame_.reset();
+    start(2, 1);
+    QApplication::processEvents();
+    EXPECT_FALSE(ReferenceSet::instance().active());
 }
 
 TEST_F(CompareTest, ASetOfTheOtherGameVersionIsRefused) {
