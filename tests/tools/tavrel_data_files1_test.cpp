@@ -313,7 +313,8 @@ TEST_P(SampleSet, BadEditsExitWithStatus2AndWriteNothing) {
         {"monsters", {{"records", {{{"index", 0}, {"HitPoints", 1}}}}}, "index"},
         {"monsters", {{"records", {{{"index", 41}, {"HitPoints", 1}}}}}, "index"},
         {"monsters", {{"records", {{{"index", 2}, {"Groups", 256}}}}}, "Groups"},
-        {"monsters", {{"records", {{{"index", 2}, {"MonsterType", 1}}}}}, "MonsterType"},
+        // A read-only field set to a value it does not hold (no sample monster has type 255).
+        {"monsters", {{"records", {{{"index", 2}, {"MonsterType", 255}}}}}, "MonsterType"},
         {"items", {{"records", {{{"index", 2}, {"Specials", {1, 2, 3}}}}}}, "Specials"},
         {"items", {{"records", {{{"index", 2}, {"RecordPosition", 1}}}}}, "RecordPosition"},
         {"characters", {{"records", {{{"index", 1}, {"Gold", 12}}}}}, "Gold"},

@@ -36,7 +36,10 @@ std::vector<std::string> names(std::mt19937& rng, const std::vector<std::string>
     std::vector<std::string> out;
     std::set<std::string> seen;
     while (out.size() < count) {
-        std::string n = pick(rng, first) + " " + pick(rng, second);
+        // One roll per statement: the order of a sum's operands is the compiler's
+        // choice, and the same seed must give the same files from every build.
+        std::string n = pick(rng, first);
+        n += " " + pick(rng, second);
         if (n.size() > maxLength || !seen.insert(n).second) continue;
         out.push_back(n);
     }
@@ -245,7 +248,8 @@ void writeCharacterFile(const std::filesystem::path& dir, std::mt19937& rng, con
         r.Race = static_cast<std::int16_t>(roll(rng, 0, 8));
         r.Alignment = static_cast<std::int16_t>(roll(rng, 0, 2));
         r.Sex = static_cast<std::int16_t>(roll(rng, 0, 1));
-        r.AgeDays = static_cast<float>(365 * roll(rng, 17, 60) + roll(rng, 0, 364));
+        const int years = roll(rng, 17, 60);
+        r.AgeDays = static_cast<float>(365 * years + roll(rng, 0, 364));
         r.DungeonLevel = static_cast<std::int16_t>(chance(rng, 50) ? 0 : roll(rng, 1, 15));
         r.AttackScore = static_cast<float>(roll(rng, 10, 900));
         r.DefenceScore = static_cast<float>(roll(rng, 10, 700));
@@ -253,7 +257,8 @@ void writeCharacterFile(const std::filesystem::path& dir, std::mt19937& rng, con
         r.Picture = static_cast<std::int16_t>(roll(rng, 1, 24));
         r.MaxHitPoints = static_cast<std::int16_t>(roll(rng, 10, 999));
         r.HitPoints = static_cast<std::int16_t>(roll(rng, 1, r.MaxHitPoints));
-        r.Gold = Money64{static_cast<std::int64_t>(roll(rng, 0, 500000)) * 10000 + roll(rng, 0, 9999)};
+        const std::int64_t whole = roll(rng, 0, 500000);
+        r.Gold = Money64{whole * 10000 + roll(rng, 0, 9999)};
         r.BankGold = Money64{static_cast<std::int64_t>(roll(rng, 0, 5000000)) * 10000};
         r.CurrentGuild = static_cast<std::int16_t>(roll(rng, 0, 11));
         for (std::size_t g = 0; g < r.GuildSlots.size(); ++g) {
