@@ -609,8 +609,6 @@ Plan planPatch(const Patch& patch, const fs::path& dir, ReadWarnings& warnings) 
     plan.dir = dir;
     if (!fs::is_directory(dir)) throw PatchError(dir.string() + " is not a directory");
     std::map<int, Bytes> files;
-    // Every file read is remembered, so the save can tell one changed since.
-    std::optional<RememberReads> reads(std::in_place, plan.read);
     auto bytes = [&](int n) -> const Bytes& {
         auto it = files.find(n);
         if (it == files.end()) {
@@ -676,7 +674,6 @@ Plan planPatch(const Patch& patch, const fs::path& dir, ReadWarnings& warnings) 
         }
         plan.changes.push_back(std::move(pc));
     }
-    reads.reset();
     for (auto& [n, data] : files) plan.files.emplace_back(dataFilePath(dir, dataFileName(n)), std::move(data));
     return plan;
 }
@@ -748,7 +745,7 @@ std::vector<FileContent> buildPatchedFiles(const Plan& plan, bool skipConflicts)
     return out;
 }
 
-Applied applyPlan(Plan& plan, bool skipConflicts,
+Applied applyPlan(const Plan& plan, FilesAsRead& read, bool skipConflicts,
                   const std::function<Status(const std::vector<FileContent>&)>& beforeWriting) {
     Applied out;
     out.files = buildPatchedFiles(plan, skipConflicts);
@@ -757,7 +754,7 @@ Applied applyPlan(Plan& plan, bool skipConflicts,
         out.status = beforeWriting(out.files);
         if (!out.status) return out;
     }
-    CheckedSaves saves(plan.read);
+    CheckedSaves saves(read);
     out.status = writeFilesTogether(out.files);
     if (!out.status) out.changedOnDisk = saves.changed();
     return out;

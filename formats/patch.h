@@ -17,8 +17,10 @@
 // in a patch; bytes no field covers never are.
 //
 //     Patch p = readPatch(text);                 // throws PatchError
-//     Plan plan = planPatch(p, dir);             // every change: apply, already applied or conflict
-//     Applied done = applyPlan(plan, skipConflicts);  // every file written, or none
+//     FilesAsRead read;
+//     Plan plan;
+//     { RememberReads reads(read); plan = planPatch(p, dir, warnings); }  // every change: apply, already applied or conflict
+//     Applied done = applyPlan(plan, read, skipConflicts);               // every file written, or none
 #pragma once
 
 #include "formats/compare.h"
@@ -107,7 +109,6 @@ struct Plan {
     std::filesystem::path dir;
     std::vector<PlannedChange> changes;  // in the patch's order
     std::vector<std::pair<std::filesystem::path, Bytes>> files;  // by file number, as read
-    FilesAsRead read;  // what was read of each file, so the save can tell a file changed since
     bool hasConflicts() const;
 };
 
@@ -127,7 +128,8 @@ std::vector<FileContent> buildPatchedFiles(const Plan& plan, bool skipConflicts)
 
 // The save of a patch: buildPatchedFiles, then `beforeWriting` (the editor's
 // backups; a failure it returns stops the save), then every file written
-// together or none, each first checked against what planPatch read of it.
+// together or none, each first checked against `read` (what planPatch read,
+// remembered by a RememberReads around it).
 struct Applied {
     std::vector<FileContent> files;  // the patched files (none: nothing to apply)
     Status status;                   // the save's outcome; nothing was written when it failed
@@ -135,7 +137,7 @@ struct Applied {
     // then failed and wrote nothing).
     std::vector<std::filesystem::path> changedOnDisk;
 };
-Applied applyPlan(Plan& plan, bool skipConflicts,
+Applied applyPlan(const Plan& plan, FilesAsRead& read, bool skipConflicts,
                   const std::function<Status(const std::vector<FileContent>&)>& beforeWriting = {});
 
 // One patch holding both. A field both change to different values is a

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -38,6 +39,15 @@ const QString kFilter = QStringLiteral("Patches (*.tvpatch);;All files (*)");
 const QString kPatchDirectoryKey = QStringLiteral("Patch Directory");
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
+
+// A patch of every field of two large sets takes seconds to read, check or
+// write: the mouse pointer says so meanwhile.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 void say(QWidget* frame, const QString& message, QMessageBox::Icon icon = QMessageBox::Information) {
     app::showMessage(frame, message, icon);
@@ -105,7 +115,7 @@ QString linesOf(const std::vector<std::string>& lines, const ReadWarnings& warni
 
 // Writes the plan's files as the preview's Apply does. False when nothing was
 // written; the user has been told why.
-bool applyPlanned(QWidget* frame, patch::Plan& plan, bool skipConflicts) {
+bool applyPlanned(QWidget* frame, const patch::Plan& plan, FilesAsRead& read, bool skipConflicts) {
     if (const QStringList unsaved = unsavedWindows(frame); !unsaved.isEmpty()) {
         say(frame,
             QStringLiteral("The patch was not applied: %1 %2 unsaved changes. Save or undo them first.")
@@ -116,7 +126,8 @@ bool applyPlanned(QWidget* frame, patch::Plan& plan, bool skipConflicts) {
     std::string backupFailed;
     patch::Applied done;
     try {
-        done = patch::applyPlan(plan, skipConflicts, [&backupFailed](const std::vector<FileContent>& files) {
+        const WaitCursor wait;
+        done = patch::applyPlan(plan, read, skipConflicts, [&backupFailed](const std::vector<FileContent>& files) {
             // Each file written is backed up first, as opening its editor does.
             for (const FileContent& f : files) {
                 const std::optional<int> n = fileNumberOf(f.path);
@@ -207,6 +218,7 @@ bool exportChangesAsPatch(QWidget* frame) {
     ReadWarnings warnings;
     patch::Patch made;
     try {
+        const WaitCursor wait;
         made = patch::makePatch(reference->files, referenceName.toStdString(), dataDir, reference->version, {}, notes,
                                 warnings);
     } catch (const std::exception& e) {
@@ -261,6 +273,7 @@ bool applyPatch(QWidget* frame) {
     }
     patch::Patch read;
     try {
+        const WaitCursor wait;
         read = patch::readPatch(content.str());
     } catch (const patch::PatchError& e) {
         say(frame, QStringLiteral("%1 cannot be applied: %2.").arg(shownName, text(e.what())), QMessageBox::Warning);
@@ -275,8 +288,11 @@ bool applyPatch(QWidget* frame) {
     app::setDataDirectoryForEditor();
     const fs::path dataDir = app::dataDirectoryPath();
     ReadWarnings warnings;
+    FilesAsRead asRead;  // what the check read, so that Apply sees a file changed since
     patch::Plan plan;
     try {
+        const WaitCursor wait;
+        RememberReads reads(asRead);
         plan = patch::planPatch(read, dataDir, warnings);
     } catch (const std::exception& e) {
         say(frame, QStringLiteral("%1 cannot be applied to %2: %3.")
@@ -286,7 +302,7 @@ bool applyPatch(QWidget* frame) {
     }
     PatchPreview preview(plan, QFileInfo(chosen).fileName(), warnings, frame);
     if (preview.exec() != QDialog::Accepted) return false;
-    return applyPlanned(frame, plan, preview.skipConflicts());
+    return applyPlanned(frame, plan, asRead, preview.skipConflicts());
 }
 
 void addPatchMenuItems(app::FrameMenus& menus) {

@@ -1,11 +1,13 @@
 #include "editors/patch/patch_preview.h"
 
+#include <QAbstractTableModel>
 #include <QCheckBox>
+#include <QColor>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +30,52 @@ QString recordText(const patch::Change& c, const patch::PlannedChange& pc) {
 QString count(std::size_t n, const char* one, const char* many) {
     return QString::number(qulonglong(n)) + QStringLiteral(" ") + QString::fromLatin1(n == 1 ? one : many);
 }
+
+// The plan's changes in the preview's order, each cell made when shown.
+class ChangeModel : public QAbstractTableModel {
+public:
+    ChangeModel(const patch::Plan& plan, QObject* parent)
+        : QAbstractTableModel(parent), plan_(plan), rows_(PatchPreview::rowOrder(plan)) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : PatchPreview::ColumnCount;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        static const char* const names[] = {"File", "Record", "Field", "Here", "From", "To", "State"};
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+            section >= PatchPreview::ColumnCount)
+            return {};
+        return QString::fromLatin1(names[section]);
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= int(rows_.size())) return {};
+        const patch::PlannedChange& pc = *rows_[std::size_t(index.row())];
+        const patch::Change& c = plan_.patch.changes[pc.change];
+        const bool conflict = pc.state == patch::State::Conflict;
+        switch (role) {
+        case Qt::DisplayRole:
+            switch (index.column()) {
+            case PatchPreview::FileColumn: return text(c.file);
+            case PatchPreview::RecordColumn: return recordText(c, pc);
+            case PatchPreview::FieldColumn: return text(c.field);
+            case PatchPreview::HereColumn: return pc.here.is_null() ? QString() : value(pc.here);
+            case PatchPreview::FromColumn: return value(c.from);
+            case PatchPreview::ToColumn: return value(c.to);
+            case PatchPreview::StateColumn: return QString::fromLatin1(patch::stateText(pc.state));
+            }
+            return {};
+        case Qt::ToolTipRole: return conflict ? text(pc.conflict) : QVariant();
+        case Qt::BackgroundRole: return conflict ? QVariant(QColor(255, 220, 220)) : QVariant();
+        case Qt::ForegroundRole: return conflict ? QVariant(QColor(Qt::black)) : QVariant();
+        }
+        return {};
+    }
+
+private:
+    const patch::Plan& plan_;
+    std::vector<const patch::PlannedChange*> rows_;
+};
 
 }  // namespace
 
@@ -68,34 +116,13 @@ PatchPreview::PatchPreview(const patch::Plan& plan, const QString& patchName, co
     SummaryLabel->setText(summary);
     layout->addWidget(SummaryLabel);
 
-    ChangeList = new QTreeWidget(this);
+    ChangeList = new QTreeView(this);
     ChangeList->setObjectName(QStringLiteral("PatchChanges"));
     ChangeList->setAccessibleName(QStringLiteral("Changes of the patch"));
     ChangeList->setRootIsDecorated(false);
     ChangeList->setUniformRowHeights(true);
-    ChangeList->setColumnCount(ColumnCount);
-    ChangeList->setHeaderLabels({QStringLiteral("File"), QStringLiteral("Record"), QStringLiteral("Field"),
-                                 QStringLiteral("Here"), QStringLiteral("From"), QStringLiteral("To"),
-                                 QStringLiteral("State")});
-    for (const patch::PlannedChange* pc : rowOrder(plan)) {
-        const patch::Change& c = plan.patch.changes[pc->change];
-        auto* row = new QTreeWidgetItem(ChangeList);
-        row->setText(FileColumn, text(c.file));
-        row->setText(RecordColumn, recordText(c, *pc));
-        row->setText(FieldColumn, text(c.field));
-        row->setText(HereColumn, pc->here.is_null() ? QString() : value(pc->here));
-        row->setText(FromColumn, value(c.from));
-        row->setText(ToColumn, value(c.to));
-        row->setText(StateColumn, QString::fromLatin1(patch::stateText(pc->state)));
-        row->setData(FileColumn, Qt::UserRole, qulonglong(pc->change));
-        if (pc->state == patch::State::Conflict) {
-            const QString why = text(pc->conflict);
-            for (int col = 0; col < ColumnCount; ++col) {
-                row->setToolTip(col, why);
-                row->setBackground(col, QColor(255, 220, 220));
-            }
-        }
-    }
+    ChangeList->setAlternatingRowColors(true);
+    ChangeList->setModel(new ChangeModel(plan, ChangeList));
     for (int col = 0; col < ColumnCount; ++col) ChangeList->resizeColumnToContents(col);
     layout->addWidget(ChangeList, 1);
 

@@ -13,7 +13,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace tavrel::editors {
 
@@ -24,14 +24,17 @@ public:
     enum Column { FileColumn, RecordColumn, FieldColumn, HereColumn, FromColumn, ToColumn, StateColumn, ColumnCount };
 
     // `patchName`: the patch file's name, shown in the summary; `warnings`: what
-    // the files' readers said, shown below it.
+    // the files' readers said, shown below it. The rows show `plan`, which must
+    // outlive the preview.
     PatchPreview(const patch::Plan& plan, const QString& patchName, const ReadWarnings& warnings,
                  QWidget* parent = nullptr);
 
     bool skipConflicts() const;
 
     QLabel* SummaryLabel = nullptr;
-    QTreeWidget* ChangeList = nullptr;
+    // One row per change (a patch may hold hundreds of thousands: the rows are
+    // made as they are shown).
+    QTreeView* ChangeList = nullptr;
     QCheckBox* SkipConflicts = nullptr;
     QPushButton* ApplyPatchButton = nullptr;
     QPushButton* CancelPatchButton = nullptr;

@@ -11,6 +11,7 @@
 #include "editors/monsters/monster_editor.h"
 #include "editors/patch/patch_menu.h"
 #include "editors/patch/patch_preview.h"
+#include "formats/files.h"
 #include "formats/patch.h"
 #include "tests/editors/editor_test_support.h"
 #include "tests/support/temp_dir.h"
@@ -21,7 +22,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <fstream>
@@ -102,10 +103,15 @@ void writeSet(const fs::path& dir, const std::vector<MonsterSpec>& monsters) {
     writeBytes(dir / "tdata19.tvl", descriptionFile({"x"}));
 }
 
-// One row of the preview as text, column by column.
-QStringList rowTexts(const QTreeWidgetItem* row) {
-    QStringList out;
-    for (int c = 0; c < PatchPreview::ColumnCount; ++c) out << row->text(c);
+// The preview's rows as text, column by column.
+QList<QStringList> rowTexts(const PatchPreview& p) {
+    const QAbstractItemModel* m = p.ChangeList->model();
+    QList<QStringList> out;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < PatchPreview::ColumnCount; ++c) row << m->index(r, c).data().toString();
+        out << row;
+    }
     return out;
 }
 
@@ -194,9 +200,11 @@ TEST_F(PatchUiTest, PreviewListsEveryChangeConflictsFirstAndCancelWritesNothing)
     start(2, 1);
 
     QList<QStringList> rows;
+    QString whyTroll;
     bool applyAtStart = true, applyWhenSkipped = false, applyWhenUnskipped = true;
     const QStringList said = run(item("ApplyPatchAction"), patchFile, [&](PatchPreview& p) {
-        for (int r = 0; r < p.ChangeList->topLevelItemCount(); ++r) rows << rowTexts(p.ChangeList->topLevelItem(r));
+        rows = rowTexts(p);
+        whyTroll = p.ChangeList->model()->index(0, 0).data(Qt::ToolTipRole).toString();
         applyAtStart = p.ApplyPatchButton->isEnabled();
         p.SkipConflicts->setChecked(true);
         applyWhenSkipped = p.ApplyPatchButton->isEnabled();
@@ -218,6 +226,7 @@ TEST_F(PatchUiTest, PreviewListsEveryChangeConflictsFirstAndCancelWritesNothing)
     ASSERT_EQ(rows.size(), expected.size());
     for (int r = 0; r < rows.size(); ++r)
         EXPECT_EQ(rows[r], expected[r]) << "row " << r << ": " << rows[r].join('|').toStdString();
+    EXPECT_EQ(whyTroll, QStringLiteral("here 555"));
     EXPECT_FALSE(applyAtStart);
     EXPECT_TRUE(applyWhenSkipped);
     EXPECT_FALSE(applyWhenUnskipped);
@@ -332,6 +341,26 @@ TEST_F(PatchUiTest, ApplyIsRefusedWhileAWindowHasUnsavedChanges) {
     EXPECT_EQ(previews_, 0);
     EXPECT_EQ(snapshot(game_.path()), before);
     EXPECT_TRUE(w->isWindowModified());
+}
+
+// Another program saves the monster file between the preview and Apply: nothing
+// is written, the message names the file, and no success is claimed.
+TEST_F(PatchUiTest, AFileChangedOnDiskAfterThePreviewIsNotOverwritten) {
+    const fs::path patchFile = patchOfModA();
+    writeSet(game_.path(), untouchedButOrc());
+    start(2, 1);
+    const fs::path monsters = gameFile("tdata5.tvl");
+    Bytes theirs = readBytes(monsters);
+    theirs.back() ^= 1;
+    setSaveFault([&](SaveCall call) {
+        if (call == SaveCall::CheckUnchanged) writeBytes(monsters, theirs);
+        return 0;
+    });
+    const QStringList said = run(item("ApplyPatchAction"), patchFile, [](PatchPreview& p) { p.ApplyPatchButton->click(); });
+    setSaveFault({});
+    ASSERT_EQ(said.size(), 1) << said.join('|').toStdString();
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("tdata5.tvl changed on disk"))) << said[0].toStdString();
+    EXPECT_EQ(readBytes(monsters), theirs);
 }
 
 // Export is there only while a set is compared with. It asks the window with

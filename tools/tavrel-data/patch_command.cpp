@@ -73,8 +73,10 @@ int applyCommand(const GameVersion& v, const std::string& dir, const std::string
     const Patch p = loadPatch(file);
     if (p.version.game != v.game || (!v.isGameI() && p.version.gameIIVersion != v.gameIIVersion))
         throw PatchError("the patch is for " + versionText(p.version) + ", not " + versionText(v));
+    FilesAsRead read;
     patch::Plan plan;
     {
+        RememberReads reads(read);
         ReadWarnings warnings;
         try {
             plan = patch::planPatch(p, dir, warnings);
@@ -112,7 +114,7 @@ int applyCommand(const GameVersion& v, const std::string& dir, const std::string
         printApplied();
         return 0;
     }
-    const patch::Applied done = patch::applyPlan(plan, skipConflicts);
+    const patch::Applied done = patch::applyPlan(plan, read, skipConflicts);
     if (!done.status) {
         std::cout << std::flush;
         if (!done.changedOnDisk.empty()) {
