@@ -93,11 +93,6 @@ QString chooseFile(QWidget* frame, const QString& title, const QString& name, bo
     return chosen;
 }
 
-QString versionName(const GameVersion& v) {
-    if (v.isGameI()) return QStringLiteral("Tavrel I");
-    return v.gameIIVersion ? QStringLiteral("Tavrel II") : QStringLiteral("Tavrel II before 1.85");
-}
-
 // The data file number of a file named tdataN.tvl (in any letter case).
 std::optional<int> fileNumberOf(const fs::path& path) {
     const QString name = text(path.filename().string()).toLower();

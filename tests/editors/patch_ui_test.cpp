@@ -343,6 +343,38 @@ TEST_F(PatchUiTest, ApplyIsRefusedWhileAWindowHasUnsavedChanges) {
     EXPECT_TRUE(w->isWindowModified());
 }
 
+// A patch that cannot be read, is for the other version or names a field the
+// kind lacks: one message saying so, no preview, nothing written.
+TEST_F(PatchUiTest, APatchThatCannotBeAppliedIsSaidAndWritesNothing) {
+    writeSet(game_.path(), untouched());
+    const auto before = snapshot(game_.path());
+    start(2, 1);
+    const std::string head = R"({"format": "tavrel-patch", "formatVersion": 1, )";
+    const struct {
+        const char* label;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"not JSON", "{\"format\": ", "the patch is not valid JSON"},
+        {"Tavrel I", head + R"("game": 1, "changes": []})", "is a patch for Tavrel I; the files in use are Tavrel II."},
+        {"no such field",
+         head + R"("game": 2, "game2Version": 1, "changes": [{"file": "tdata5.tvl", "kind": "monsters", "record": 1, )"
+                R"("name": "Goblin", "field": "Nonsense", "from": 1, "to": 2}]})",
+         "monsters have no field \"Nonsense\""},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = scratch_.path() / "bad.tvpatch";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        previews_ = 0;
+        const QStringList said = run(item("ApplyPatchAction"), file, [](PatchPreview& p) { p.ApplyPatchButton->click(); });
+        ASSERT_EQ(said.size(), 1) << c.label << ": " << said.join('|').toStdString();
+        EXPECT_TRUE(said[0].contains(QString::fromStdString(c.says))) << c.label << ": " << said[0].toStdString();
+        EXPECT_EQ(previews_, 0) << c.label;
+        EXPECT_EQ(snapshot(game_.path()), before) << c.label;
+    }
+    EXPECT_FALSE(fs::exists(install_.path() / "tdata5.bak"));
+}
+
 // Another program saves the monster file between the preview and Apply: nothing
 // is written, the message names the file, and no success is claimed.
 TEST_F(PatchUiTest, AFileChangedOnDiskAfterThePreviewIsNotOverwritten) {
