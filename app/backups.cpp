@@ -7,11 +7,16 @@
 
 namespace tavrel::app {
 
-bool backUpDataFile(QWidget* parent, int fileNumber) {
+Status makeDataFileBackup(int fileNumber) {
     // The backup about to be replaced is kept first: when it cannot be kept, it
     // is not replaced either.
     Status status = keepBackupHistory(installDirectoryPath(), fileNumber);
     if (status.ok) status = makeBackup(dataDirectoryPath(), installDirectoryPath(), fileNumber);
+    return status;
+}
+
+bool backUpDataFile(QWidget* parent, int fileNumber) {
+    const Status status = makeDataFileBackup(fileNumber);
     if (status.ok) return true;
     showMessage(parent,
                 QStringLiteral("The backup of %1 could not be made, so the editor was not opened. "

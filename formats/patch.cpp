@@ -501,10 +501,17 @@ std::string writePatch(const Patch& p) {
 
 // ---- making ---------------------------------------------------------------------------------
 
-Patch makePatch(const fs::path& oldDir, const fs::path& newDir, const GameVersion& v,
-                const std::vector<std::string>& kinds, std::vector<std::string>& notes, ReadWarnings& warnings) {
-    for (const fs::path& d : {oldDir, newDir})
-        if (!fs::is_directory(d)) throw PatchError(d.string() + " is not a directory");
+namespace {
+
+// One side of makePatch: its files' bytes by number (throwing PatchFileError
+// for a file it lacks) and the name notes give it.
+struct SetSide {
+    FileBytes bytes;
+    std::string name;
+};
+
+Patch makePatchOf(const SetSide& oldSet, const SetSide& newSet, const GameVersion& v,
+                  const std::vector<std::string>& kinds, std::vector<std::string>& notes, ReadWarnings& warnings) {
     std::vector<std::string> names;
     for (const std::string& k : kinds) {
         const DataKindInfo* info = dataKindNamed(k);
@@ -519,27 +526,11 @@ Patch makePatch(const fs::path& oldDir, const fs::path& newDir, const GameVersio
 
     Patch p;
     p.version = v;
-    std::map<fs::path, Bytes> read;
-    auto bytesOf = [&](const fs::path& dir) {
-        return [&read, dir](int n) -> const Bytes& {
-            const fs::path path = setFilePath(dir, n);
-            if (path.empty())
-                throw PatchFileError(dataFileName(n) + " not found in " + dir.string() + ", nor its backup " +
-                                     backupFileName(n));
-            auto it = read.find(path);
-            if (it == read.end()) {
-                Bytes data;
-                readOk(readWholeFile(path, data));
-                it = read.emplace(path, std::move(data)).first;
-            }
-            return it->second;
-        };
-    };
     for (const std::string& kind : names) {
         std::unique_ptr<KindTable> a, b;
         try {
-            a = loadKind(kind, v, bytesOf(oldDir), warnings);
-            b = loadKind(kind, v, bytesOf(newDir), warnings);
+            a = loadKind(kind, v, oldSet.bytes, warnings);
+            b = loadKind(kind, v, newSet.bytes, warnings);
         } catch (const PatchFileError& e) {
             if (!all) throw;
             notes.push_back(kind + " not compared: " + e.what());
@@ -562,9 +553,52 @@ Patch makePatch(const fs::path& oldDir, const fs::path& newDir, const GameVersio
         if (a->size() != b->size())
             notes.push_back(file + " " + kind + ": records " + std::to_string(common + 1) + " to " +
                             std::to_string(std::max(a->size(), b->size())) + " are only in " +
-                            (a->size() > b->size() ? oldDir : newDir).string() + " and are not in the patch");
+                            (a->size() > b->size() ? oldSet.name : newSet.name) + " and are not in the patch");
     }
     return p;
+}
+
+// A directory's files, each read when first asked for (a missing tdataN.tvl
+// from its tdataN.bak) and kept in `read`.
+SetSide directorySide(const fs::path& dir, std::map<fs::path, Bytes>& read) {
+    return {[&read, dir](int n) -> const Bytes& {
+                const fs::path path = setFilePath(dir, n);
+                if (path.empty())
+                    throw PatchFileError(dataFileName(n) + " not found in " + dir.string() + ", nor its backup " +
+                                         backupFileName(n));
+                auto it = read.find(path);
+                if (it == read.end()) {
+                    Bytes data;
+                    readOk(readWholeFile(path, data));
+                    it = read.emplace(path, std::move(data)).first;
+                }
+                return it->second;
+            },
+            dir.string()};
+}
+
+}  // namespace
+
+Patch makePatch(const fs::path& oldDir, const fs::path& newDir, const GameVersion& v,
+                const std::vector<std::string>& kinds, std::vector<std::string>& notes, ReadWarnings& warnings) {
+    for (const fs::path& d : {oldDir, newDir})
+        if (!fs::is_directory(d)) throw PatchError(d.string() + " is not a directory");
+    std::map<fs::path, Bytes> read;
+    return makePatchOf(directorySide(oldDir, read), directorySide(newDir, read), v, kinds, notes, warnings);
+}
+
+Patch makePatch(const std::map<int, Bytes>& oldFiles, const std::string& oldName, const fs::path& newDir,
+                const GameVersion& v, const std::vector<std::string>& kinds, std::vector<std::string>& notes,
+                ReadWarnings& warnings) {
+    if (!fs::is_directory(newDir)) throw PatchError(newDir.string() + " is not a directory");
+    const SetSide held{[&oldFiles, oldName](int n) -> const Bytes& {
+                           auto it = oldFiles.find(n);
+                           if (it == oldFiles.end()) throw PatchFileError(oldName + " holds no " + dataFileName(n));
+                           return it->second;
+                       },
+                       oldName};
+    std::map<fs::path, Bytes> read;
+    return makePatchOf(held, directorySide(newDir, read), v, kinds, notes, warnings);
 }
 
 // ---- checking and applying ---------------------------------------------------------------
@@ -708,6 +742,21 @@ std::vector<FileContent> buildPatchedFiles(const Plan& plan, bool skipConflicts)
         }
         out.push_back({paths.at(n), data});
     }
+    return out;
+}
+
+Applied applyPlan(const Plan& plan, FilesAsRead& read, bool skipConflicts,
+                  const std::function<Status(const std::vector<FileContent>&)>& beforeWriting) {
+    Applied out;
+    out.files = buildPatchedFiles(plan, skipConflicts);
+    if (out.files.empty()) return out;
+    if (beforeWriting) {
+        out.status = beforeWriting(out.files);
+        if (!out.status) return out;
+    }
+    CheckedSaves saves(read);
+    out.status = writeFilesTogether(out.files);
+    if (!out.status) out.changedOnDisk = saves.changed();
     return out;
 }
 

@@ -17,18 +17,22 @@
 // in a patch; bytes no field covers never are.
 //
 //     Patch p = readPatch(text);                 // throws PatchError
-//     Plan plan = planPatch(p, dir);             // every change: apply, already applied or conflict
-//     std::vector<FileContent> files = buildPatchedFiles(plan, skipConflicts);
-//     writeFilesTogether(files);                 // formats/file_set.h: all or none
+//     FilesAsRead read;
+//     Plan plan;
+//     { RememberReads reads(read); plan = planPatch(p, dir, warnings); }  // every change: apply, already applied or conflict
+//     Applied done = applyPlan(plan, read, skipConflicts);               // every file written, or none
 #pragma once
 
 #include "formats/compare.h"
 #include "formats/file_set.h"
+#include "formats/file_watch.h"
 #include "formats/read_warning.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -80,6 +84,13 @@ std::string writePatch(const Patch& patch);
 // set holds cannot be patched: each such run is named in `notes`.
 Patch makePatch(const std::filesystem::path& oldDir, const std::filesystem::path& newDir, const GameVersion& v,
                 const std::vector<std::string>& kinds, std::vector<std::string>& notes, ReadWarnings& warnings);
+// The same from a set held in memory (data file number -> the file's bytes;
+// `oldName` names it in notes) to the set in newDir. A kind whose file the
+// old set lacks is left out with a note (or, when named, is a
+// PatchFileError).
+Patch makePatch(const std::map<int, Bytes>& oldFiles, const std::string& oldName,
+                const std::filesystem::path& newDir, const GameVersion& v, const std::vector<std::string>& kinds,
+                std::vector<std::string>& notes, ReadWarnings& warnings);
 
 enum class State { Apply, AlreadyApplied, Conflict };
 const char* stateText(State s);  // "apply", "already applied", "conflict"
@@ -114,6 +125,20 @@ Plan planPatch(const Patch& patch, const std::filesystem::path& dir, ReadWarning
 // each kind's writer and renames through the customiser's. Throws PatchError
 // for a value or a name a writer refuses.
 std::vector<FileContent> buildPatchedFiles(const Plan& plan, bool skipConflicts);
+
+// The save of a patch: buildPatchedFiles, then `beforeWriting` (the editor's
+// backups; a failure it returns stops the save), then every file written
+// together or none, each first checked against `read` (what planPatch read,
+// remembered by a RememberReads around it).
+struct Applied {
+    std::vector<FileContent> files;  // the patched files (none: nothing to apply)
+    Status status;                   // the save's outcome; nothing was written when it failed
+    // The files another program changed since planPatch read them (the save
+    // then failed and wrote nothing).
+    std::vector<std::filesystem::path> changedOnDisk;
+};
+Applied applyPlan(const Plan& plan, FilesAsRead& read, bool skipConflicts,
+                  const std::function<Status(const std::vector<FileContent>&)>& beforeWriting = {});
 
 // One patch holding both. A field both change to different values is a
 // conflict unless prefer is 'A' or 'B'; conflicts are listed as lines and the

@@ -42,16 +42,16 @@ private:
     std::string failed_;
 };
 
-QString versionName(const GameVersion& v) {
-    if (v.isGameI()) return QStringLiteral("Tavrel I");
-    return v.gameIIVersion ? QStringLiteral("Tavrel II") : QStringLiteral("Tavrel II before 1.85");
-}
-
 QString refusal(const fs::path& file, const QString& reason) {
     return QStringLiteral("Cannot compare with %1: %2").arg(QString::fromStdString(file.string()), reason);
 }
 
 }  // namespace
+
+QString versionName(const GameVersion& v) {
+    if (v.isGameI()) return QStringLiteral("Tavrel I");
+    return v.gameIIVersion ? QStringLiteral("Tavrel II") : QStringLiteral("Tavrel II before 1.85");
+}
 
 GameVersion gameVersionInUse() {
     const app::Variables& v = app::variables();

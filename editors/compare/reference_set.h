@@ -113,6 +113,8 @@ inline const Bytes* referenceFile(int n) {
 
 // The game version the windows edit now.
 GameVersion gameVersionInUse();
+// "Tavrel I", "Tavrel II" or "Tavrel II before 1.85", as messages name a version.
+QString versionName(const GameVersion& v);
 
 // A window's table of records R against the reference's: its data file N, its
 // records, the reference's records, and where the window's file lies.

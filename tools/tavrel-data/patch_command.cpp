@@ -9,8 +9,6 @@
 // (nothing written); 4 conflicts (nothing written).
 #include "patch_command.h"
 
-#include "formats/file_set.h"
-#include "formats/file_watch.h"
 #include "formats/patch.h"
 
 #include <fstream>
@@ -102,7 +100,6 @@ int applyCommand(const GameVersion& v, const std::string& dir, const std::string
                   << "; nothing was written (--skip-conflicts applies the rest)\n";
         return 4;
     }
-    const std::vector<FileContent> files = patch::buildPatchedFiles(plan, skipConflicts);
     auto printApplied = [&] {
         for (const patch::PlannedChange& pc : plan.changes)
             if (pc.state == patch::State::Apply) {
@@ -112,21 +109,22 @@ int applyCommand(const GameVersion& v, const std::string& dir, const std::string
             }
         std::cout << std::flush;
     };
-    if (dryRun || files.empty()) {
+    if (dryRun) {
+        patch::buildPatchedFiles(plan, skipConflicts);  // what a writer refuses is refused here too
         printApplied();
         return 0;
     }
-    CheckedSaves saves(read);
-    if (Status s = writeFilesTogether(files); !s) {
+    const patch::Applied done = patch::applyPlan(plan, read, skipConflicts);
+    if (!done.status) {
         std::cout << std::flush;
-        if (!saves.changed().empty()) {
+        if (!done.changedOnDisk.empty()) {
             std::string names;
-            for (const auto& f : saves.changed()) names += (names.empty() ? "" : ", ") + f.string();
+            for (const auto& f : done.changedOnDisk) names += (names.empty() ? "" : ", ") + f.string();
             std::cerr << "tavrel-data: " << names
                       << " changed by another program while the patch was being applied; nothing was written\n";
             return 3;
         }
-        std::cerr << "tavrel-data: " << s.message << "\n";
+        std::cerr << "tavrel-data: " << done.status.message << "\n";
         return 1;
     }
     printApplied();
