@@ -34,7 +34,7 @@ std::vector<BoxDeclaration> declare() {
         // monsters: the General page, the resistances, specials and spell classes.
         box("monsters", "Groups", {1, 4, "", 1}),
         box("monsters", "GroupSize", {1, 15, "", 2}),
-        box("monsters", "FirstLevel", {1, 20, "", 2}),
+        refused(box("monsters", "FirstLevel", {1, 20, "", 2}), "the window shows the first level but does not edit it"),
         box("monsters", "HitPoints", {1, 5000, "", 4}),
         box("monsters", "AttackScore", {-10, 5000, "-", 4}),
         box("monsters", "DefenceScore", {-10, 5000, "-", 4}),

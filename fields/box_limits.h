@@ -8,7 +8,7 @@
 // a slot's field with its group, "GuildSlots" + "Level"). Where a box's bounds
 // differ by game version both are declared; elsewhere they are the same twice.
 //
-// A box that does more than clamp and store (two boxes showing one value, a
+// A box that only shows its value, or one that does more than clamp and store (two boxes showing one value, a
 // box that holds a value only while another control says so, an after-store
 // step that changes another field, different bounds on Enter and on leaving)
 // is declared `refused` with the reason: `set` does not edit it.
