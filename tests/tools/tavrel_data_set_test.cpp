@@ -7,7 +7,9 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
+#include "fields/box_limits.h"
 #include "formats/characters.h"
+#include "formats/compare.h"
 #include "formats/items.h"
 #include "formats/monsters.h"
 #include "formats/spells.h"
@@ -254,6 +256,29 @@ TEST_P(DataSetRefusalTest, ExitsWith2AndWritesNothing) {
     EXPECT_EQ(lineCount(r.err), 1u) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// Every declared box names a number a record of its kind shows, in both
+// versions: a misspelt declaration would leave a field unbounded for set.
+TEST(BoxDeclarations, EachNamesANumberOfItsKind) {
+    for (const int game : {1, 2}) {
+        const GameVersion v{game, 1};
+        std::map<std::string, std::vector<Field>> kinds{{"monsters", recordFields(MonsterRecord{}, v)},
+                                                        {"items", recordFields(ItemRecord{}, v)},
+                                                        {"spells", recordFields(SpellRecord{}, v)},
+                                                        {"characters", recordFields(CharacterRecord{}, v)}};
+        for (const fields::BoxDeclaration& b : fields::boxDeclarations()) {
+            SCOPED_TRACE(b.kind + " " + b.group + " " + b.field);
+            ASSERT_TRUE(kinds.count(b.kind));
+            const auto& all = kinds[b.kind];
+            const auto named = std::find_if(all.begin(), all.end(), [&](const Field& f) {
+                return f.name.group == b.group && f.name.name == b.field && (b.element == 0 || f.name.element == b.element);
+            });
+            ASSERT_NE(named, all.end());
+            EXPECT_TRUE(named->value.isNumeric());
+            EXPECT_EQ(fields::findBox(b.kind, b.group, b.field, named->name.element), &b);
+        }
+    }
 }
 
 }  // namespace
