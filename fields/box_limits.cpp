@@ -84,6 +84,13 @@ std::vector<BoxDeclaration> declare() {
         box("characters", "BankGold", {0, kMoneyMax, "", 15}),
         box("characters", "Resistances", {0, 100, "", 3}),
         box("characters", "Stats", {1, 100, "", 3}),
+
+        // guilds
+        box("guilds", "HitRating", {1, 99, "", 2}),
+        box("guilds", "MaxLevel", {1, 999, "", 3}),
+        // Two characters: the maximum of 999 is never reached by typing.
+        box("guilds", "RequiredStats", {0, 999, "", 2}),
+        box("guilds", "AbilityRates", {0, 20, ".", 3}),
     };
     // The second damage number is kept one below what the game and the box show.
     BoxDeclaration damage = box("spells", "Damage", {-999, 999, "", 3});

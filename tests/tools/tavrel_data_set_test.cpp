@@ -10,6 +10,7 @@
 #include "fields/box_limits.h"
 #include "formats/characters.h"
 #include "formats/compare.h"
+#include "formats/guilds_races.h"
 #include "formats/items.h"
 #include "formats/monsters.h"
 #include "formats/spells.h"
@@ -78,6 +79,16 @@ Expect characters(Change<CharacterRecord> change) {
         return out;
     };
 }
+Expect guilds(Change<GuildRecord> change) {
+    return [change](const Bytes& original, const GameVersion& v) {
+        GuildTable t;
+        EXPECT_TRUE(readGuilds(original, v.game, t));
+        for (std::size_t i = 0; i < t.records.size(); ++i) change(t.records[i], i + 1);
+        Bytes out = original;
+        EXPECT_TRUE(writeGuilds(out, t));
+        return out;
+    };
+}
 Expect items(Change<ItemRecord> change) {
     return [change](const Bytes& original, const GameVersion& v) {
         ItemTable t = readItems(original, v);
@@ -130,6 +141,11 @@ const Case kCases[] = {
     {"FourCharactersOfAFraction", 2, "items", "tdata3.tvl", "AttackModifier", "1.125", "index == 2",
      items([](ItemRecord& r, std::size_t i) {
          if (i == 2) r.AttackModifier = 1.12f;
+     })},
+    // Two characters: 150 is cut to "15".
+    {"TwoCharactersOfThree", 1, "guilds", "tdata1.tvl", "RequiredStats(2)", "150", "index <= 2",
+     guilds([](GuildRecord& r, std::size_t i) {
+         if (i <= 2) r.RequiredStats[1] = 15;
      })},
 };
 
@@ -266,7 +282,8 @@ TEST(BoxDeclarations, EachNamesANumberOfItsKind) {
         std::map<std::string, std::vector<Field>> kinds{{"monsters", recordFields(MonsterRecord{}, v)},
                                                         {"items", recordFields(ItemRecord{}, v)},
                                                         {"spells", recordFields(SpellRecord{}, v)},
-                                                        {"characters", recordFields(CharacterRecord{}, v)}};
+                                                        {"characters", recordFields(CharacterRecord{}, v)},
+                                                        {"guilds", recordFields(GuildRecord{}, v)}};
         for (const fields::BoxDeclaration& b : fields::boxDeclarations()) {
             SCOPED_TRACE(b.kind + " " + b.group + " " + b.field);
             ASSERT_TRUE(kinds.count(b.kind));

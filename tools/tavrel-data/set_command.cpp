@@ -154,8 +154,8 @@ void setCommand(const DataKind& kind, const DataContext& ctx, const SetOptions& 
                 std::ostream& out, std::ostream& err) {
     if (!kind.edit || !fields::kindHasBoxes(kind.name))
         throw BadInput("set does not edit " + kind.name +
-                       ": no window's boxes are declared for its fields (set edits monsters, items, spells and "
-                       "characters)");
+                       ": no window's boxes are declared for its fields (set edits monsters, items, spells, "
+                       "characters and guilds)");
     const DataKindInfo* info = dataKindNamed(kind.name);
     const std::string file = info ? dataFileName(info->fileNumber) : std::string();
     const int game = ctx.version.game;
