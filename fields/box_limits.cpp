@@ -91,6 +91,21 @@ std::vector<BoxDeclaration> declare() {
         // Two characters: the maximum of 999 is never reached by typing.
         box("guilds", "RequiredStats", {0, 999, "", 2}),
         box("guilds", "AbilityRates", {0, 20, ".", 3}),
+
+        // races. The age and bonus boxes test both bounds on Enter and only the
+        // minimum on leaving, so a stored value above the maximum survives a
+        // mere visit (their tests are the window's); a formula's result is
+        // within both.
+        box("races", "MaxAge", {100, 999, "", 3}),
+        box("races", "BonusPoints", {1, 99, "", 2}),
+        // One digit, no bounds: a stored fraction is shown and kept, a typed
+        // factor is a whole number from 0 to 9.
+        box("races", "ExpFactor", {std::nullopt, std::nullopt, "", 1}),
+        box("races", "Resistances", {0, 100, "", 3}),
+        refused(box("races", "LowStats", {std::nullopt, std::nullopt, "", 3}),
+                "the window keeps a low value at most its high partner (the first of two characters)"),
+        refused(box("races", "HighStats", {std::nullopt, std::nullopt, "", 3}),
+                "the window keeps a high value at least its low partner (the first of two characters)"),
     };
     // The second damage number is kept one below what the game and the box show.
     BoxDeclaration damage = box("spells", "Damage", {-999, 999, "", 3});

@@ -89,6 +89,16 @@ Expect guilds(Change<GuildRecord> change) {
         return out;
     };
 }
+Expect races(Change<RaceRecord> change) {
+    return [change](const Bytes& original, const GameVersion& v) {
+        RaceTable t;
+        EXPECT_TRUE(readRaces(original, v.game, t));
+        for (std::size_t i = 0; i < t.records.size(); ++i) change(t.records[i], i + 1);
+        Bytes out = original;
+        EXPECT_TRUE(writeRaces(out, t));
+        return out;
+    };
+}
 Expect items(Change<ItemRecord> change) {
     return [change](const Bytes& original, const GameVersion& v) {
         ItemTable t = readItems(original, v);
@@ -147,6 +157,9 @@ const Case kCases[] = {
      guilds([](GuildRecord& r, std::size_t i) {
          if (i <= 2) r.RequiredStats[1] = 15;
      })},
+    // Clamped to both bounds, though the window's box tests only the minimum on leaving.
+    {"BothBoundsOfAnAge", 2, "races", "tdata1.tvl", "MaxAge", "x*10", "",
+     races([](RaceRecord& r, std::size_t) { r.MaxAge = std::int16_t(std::clamp(r.MaxAge * 10, 100, 999)); })},
 };
 
 class DataSetTest : public ::testing::TestWithParam<Case> {
@@ -245,7 +258,8 @@ const Refusal kRefusals[] = {
     {"BoxThatDoesMore", 2, {"characters", "HitPoints", "x+1"}, "set does not edit characters field HitPoints: "},
     {"NoBoxInThisVersion", 1, {"monsters", "Spells(19)", "1"}, "Spells(19) has no box in the window in Tavrel I"},
     {"ReadOnlyInThisVersion", 1, {"monsters", "Specials(21)", "1"}, "Specials(21) is read-only"},
-    {"KindWithoutBoxes", 2, {"races", "MaxStats(1)", "x"}, "set does not edit races"},
+    {"KindWithoutBoxes", 2, {"store", "GoodCount", "x"}, "set does not edit store"},
+    {"RelativeBound", 2, {"races", "LowStats(2)", "x"}, "the window keeps a low value at most its high partner"},
     {"FormulaDoesNotRead", 2, {"monsters", "HitPoints", "x*"}, "the formula does not read"},
     {"UnknownName", 2, {"monsters", "HitPoints", "Hitpoints*2"}, "the formula does not read: unknown name"},
     {"WhereDoesNotRead", 2, {"monsters", "HitPoints", "x", "--where", "x >"}, "the --where condition does not read"},
@@ -283,7 +297,8 @@ TEST(BoxDeclarations, EachNamesANumberOfItsKind) {
                                                         {"items", recordFields(ItemRecord{}, v)},
                                                         {"spells", recordFields(SpellRecord{}, v)},
                                                         {"characters", recordFields(CharacterRecord{}, v)},
-                                                        {"guilds", recordFields(GuildRecord{}, v)}};
+                                                        {"guilds", recordFields(GuildRecord{}, v)},
+                                                        {"races", recordFields(RaceRecord{}, v)}};
         for (const fields::BoxDeclaration& b : fields::boxDeclarations()) {
             SCOPED_TRACE(b.kind + " " + b.group + " " + b.field);
             ASSERT_TRUE(kinds.count(b.kind));

@@ -155,7 +155,7 @@ void setCommand(const DataKind& kind, const DataContext& ctx, const SetOptions& 
     if (!kind.edit || !fields::kindHasBoxes(kind.name))
         throw BadInput("set does not edit " + kind.name +
                        ": no window's boxes are declared for its fields (set edits monsters, items, spells, "
-                       "characters and guilds)");
+                       "characters, guilds and races)");
     const DataKindInfo* info = dataKindNamed(kind.name);
     const std::string file = info ? dataFileName(info->fileNumber) : std::string();
     const int game = ctx.version.game;
