@@ -24,6 +24,10 @@ BoxDeclaration byGame(std::string kind, std::string field, Limits game1, Limits 
     b.byGameVersion = true;
     return b;
 }
+BoxDeclaration mirrored(BoxDeclaration b, std::string other) {
+    b.mirror = std::move(other);
+    return b;
+}
 BoxDeclaration refused(BoxDeclaration b, std::string why) {
     b.refused = std::move(why);
     return b;
@@ -73,10 +77,9 @@ std::vector<BoxDeclaration> declare() {
         // characters
         refused(box("characters", "AgeYears", {std::nullopt, std::nullopt, "", 4}),
                 "the window's box takes other bounds on Enter (0 to 5000) than on leaving it (1 to 1000)"),
-        refused(box("characters", "HitPoints", {1, 999, "", 3}),
-                "the window shows the hit points and their maximum as one value and stores both"),
-        refused(box("characters", "MaxHitPoints", {1, 999, "", 3}),
-                "the window shows the hit points and their maximum as one value and stores both"),
+        // One value in two boxes: every commit makes the hit points and their maximum equal.
+        mirrored(box("characters", "HitPoints", {1, 999, "", 3}), "MaxHitPoints"),
+        mirrored(box("characters", "MaxHitPoints", {1, 999, "", 3}), "HitPoints"),
         box("characters", "AttackScore", {-30000, 30000, "-", 6}),
         box("characters", "DefenceScore", {-30000, 30000, "-", 6}),
         box("characters", "Experience", {0, kMoneyMax, "", 15}),

@@ -8,10 +8,12 @@
 // a slot's field with its group, "GuildSlots" + "Level"). Where a box's bounds
 // differ by game version both are declared; elsewhere they are the same twice.
 //
-// A box that only shows its value, or one that does more than clamp and store (two boxes showing one value, a
-// box that holds a value only while another control says so, an after-store
-// step that changes another field, different bounds on Enter and on leaving)
-// is declared `refused` with the reason: `set` does not edit it.
+// Two boxes showing one value name each other as `mirror`: the commit stores
+// into both. A box that only shows its value, or one that does more than clamp
+// and store (a box that holds a value only while another control says so, an
+// after-store step that changes another field, different bounds on Enter and
+// on leaving, a bound taken from another box) is declared `refused` with the
+// reason: `set` does not edit it.
 #pragma once
 
 #include "fields/numeric_field_rule.h"
@@ -36,6 +38,8 @@ struct BoxDeclaration {
     std::size_t boxSlots = 0;       // a slot's field: only slots 1..N have a box (0: every slot)
     std::string refused;            // why `set` does not edit it as the window does ("" when it does)
     bool byGameVersion = false;     // game1 and game2 differ
+    std::string mirror;             // a field of the same record a second box shows with this one:
+                                    // the commit stores into both
 
 
     const Limits& limits(int game) const { return game == 1 ? game1 : game2; }

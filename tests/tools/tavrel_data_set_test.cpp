@@ -147,6 +147,11 @@ const Case kCases[] = {
      characters([](CharacterRecord& r, std::size_t i) {
          if (i <= 4) r.Gold.raw = whole(double(r.Gold.raw) / 10000 * 1.5) * 10000;
      })},
+    // One value in two boxes: the maximum follows the hit points.
+    {"MirroredPair", 1, "characters", "tdata4.tvl", "HitPoints", "x*2", "index <= 3",
+     characters([](CharacterRecord& r, std::size_t i) {
+         if (i <= 3) r.HitPoints = r.MaxHitPoints = std::int16_t(std::clamp(r.HitPoints * 2, 1, 999));
+     })},
     // The box takes a point and four characters: 1.125 is cut to "1.12".
     {"FourCharactersOfAFraction", 2, "items", "tdata3.tvl", "AttackModifier", "1.125", "index == 2",
      items([](ItemRecord& r, std::size_t i) {
@@ -255,7 +260,7 @@ const Refusal kRefusals[] = {
     {"TextField", 2, {"monsters", "Name", "1"}, "Name is no number"},
     {"NoBox", 2, {"monsters", "MonsterNumber", "x+1"}, "MonsterNumber has no box in the window"},
     {"ShownOnlyBox", 1, {"monsters", "FirstLevel", "x+1"}, "set does not edit monsters field FirstLevel: the window shows"},
-    {"BoxThatDoesMore", 2, {"characters", "HitPoints", "x+1"}, "set does not edit characters field HitPoints: "},
+    {"BoxThatDoesMore", 2, {"items", "SpellQuantity", "x+1"}, "set does not edit items field SpellQuantity: "},
     {"NoBoxInThisVersion", 1, {"monsters", "Spells(19)", "1"}, "Spells(19) has no box in the window in Tavrel I"},
     {"ReadOnlyInThisVersion", 1, {"monsters", "Specials(21)", "1"}, "Specials(21) is read-only"},
     {"KindWithoutBoxes", 2, {"store", "GoodCount", "x"}, "set does not edit store"},

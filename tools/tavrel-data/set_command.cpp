@@ -5,7 +5,9 @@
 #include "fields/box_limits.h"
 #include "formats/formula.h"
 
+#include <algorithm>
 #include <charconv>
+#include <stdexcept>
 #include <cmath>
 #include <optional>
 
@@ -66,6 +68,7 @@ struct Target {
     std::size_t field;  // its place in the record's fields
     Width width;
     const fields::BoxDeclaration* box;
+    std::optional<std::size_t> mirror;  // the field a second box shows with it
 };
 
 // The fields named, each checked against the windows' boxes: an unknown
@@ -92,7 +95,17 @@ std::vector<Target> targets(const std::string& kind, const std::vector<Field>& f
             noBox.push_back(name);
             continue;
         }
-        out.push_back({i, *width, box});
+        std::optional<std::size_t> mirror;
+        if (!box->mirror.empty()) {
+            const auto m = std::find_if(fields.begin(), fields.end(), [&](const Field& o) {
+                return o.name == FieldName{f.name.group, f.name.slot, box->mirror.c_str(), f.name.element};
+            });
+            if (m == fields.end() || widthOf(*m) != width)
+                throw std::logic_error("the box of " + name + " is declared with a partner " + box->mirror +
+                                       " of another width or none");
+            mirror = std::size_t(m - fields.begin());
+        }
+        out.push_back({i, *width, box, mirror});
     }
     if (!any)
         throw BadInput(kind + " has no field \"" + wanted +
@@ -186,7 +199,21 @@ void setCommand(const DataKind& kind, const DataContext& ctx, const SetOptions& 
                 stored = v;
                 return true;
             };
-            const fields::NumericFieldRule rule = fields::declaredRule(target, *t.box, [game] { return game; });
+            fields::NumericFieldRule rule = fields::declaredRule(target, *t.box, [game] { return game; });
+            // Two boxes showing one value: the commit stores into both.
+            fields::FieldValue partnerNow;
+            std::optional<fields::FieldValue> partnerStored;
+            if (t.mirror) {
+                partnerNow = boxValue(fields[*t.mirror].value, t.width);
+                fields::Target partner;
+                partner.width = t.width;
+                partner.get = [&partnerNow]() -> std::optional<fields::FieldValue> { return partnerNow; };
+                partner.set = [&partnerStored](const fields::FieldValue& v) {
+                    partnerStored = v;
+                    return true;
+                };
+                rule.mirrored(partner);
+            }
             const std::string shown = rule.valueText();
             const double x = numberOf(shown);
             if (formulas.hasWhere) {
@@ -210,11 +237,16 @@ void setCommand(const DataKind& kind, const DataContext& ctx, const SetOptions& 
             if (const int most = rule.maxLength(); most > 0 && text.size() > std::size_t(most)) text.resize(std::size_t(most));
             rule.leave(text);
             if (!stored) continue;
-            const FieldValue next = recordValue(*stored);
-            if (next == f.value) continue;
             clamped += wasClamped ? 1 : 0;
-            edits.push_back({f.name, next});
-            lines.push_back(changeLine(file, kind.name, record, recordName(fields), f.name.diffName(), f.value, next));
+            auto store = [&](const Field& into, const fields::FieldValue& value) {
+                const FieldValue next = recordValue(value);
+                if (next == into.value) return;
+                edits.push_back({into.name, next});
+                lines.push_back(
+                    changeLine(file, kind.name, record, recordName(fields), into.name.diffName(), into.value, next));
+            };
+            store(f, *stored);
+            if (partnerStored) store(fields[*t.mirror], *partnerStored);
         }
         return edits;
     };
