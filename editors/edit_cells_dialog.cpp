@@ -1,6 +1,7 @@
 #include "editors/edit_cells_dialog.h"
 
 #include "editors/record_table.h"
+#include "fields/box_limits.h"
 #include "formats/compare.h"
 #include "formats/formula.h"
 
@@ -20,28 +21,9 @@ namespace {
 
 constexpr int kRowsListed = 20;
 
-// The text a box takes for a formula's result: whole where the box takes no
-// point (a half away from zero), else to four places; within the box's bounds.
+// The text a box takes for a formula's result (as the data command's set makes it).
 QString resultText(double value, const fields::NumericFieldRule& rule, bool& clamped) {
-    const fields::Limits limits = rule.limits();
-    const bool point = limits.extras.find('.') != std::string::npos;
-    value = point ? std::round(value * 10000) / 10000 : std::round(value);
-    if (value == 0) value = 0;  // no "-0"
-    fields::Decimal d(value);
-    clamped = false;
-    if (limits.min && d < *limits.min) {
-        d = *limits.min;
-        clamped = true;
-    }
-    if (limits.max && d > *limits.max) {
-        d = *limits.max;
-        clamped = true;
-    }
-    if (d.negative() && limits.extras.find('-') == std::string::npos) {
-        d = fields::Decimal(0);
-        clamped = true;
-    }
-    return QString::fromStdString(d.text());
+    return QString::fromStdString(fields::formulaResultText(value, rule.limits(), clamped));
 }
 
 }  // namespace

@@ -162,6 +162,16 @@ std::size_t uncoveredDifferences(const std::vector<MapGap>& runsA, const Bytes& 
 
 // ---- whole data sets -------------------------------------------------------------------
 
+std::string recordName(const std::vector<Field>& fields) {
+    for (const Field& f : fields)
+        if (!*f.name.group && std::string_view(f.name.name) == "Name" && f.value.type == ValueType::Text) {
+            std::string n = cp1252ToUtf8(f.value.text);
+            n.erase(n.find_last_not_of(' ') + 1);
+            return n;
+        }
+    return "";
+}
+
 namespace {
 
 // By name, as the data command lists them.
@@ -272,16 +282,6 @@ KindRead readKind(const std::string& kind, const fs::path& dir, const GameVersio
         addRecords(out, t.entries, v);
     }
     return out;
-}
-
-std::string recordName(const std::vector<Field>& fields) {
-    for (const Field& f : fields)
-        if (!*f.name.group && std::string_view(f.name.name) == "Name" && f.value.type == ValueType::Text) {
-            std::string n = cp1252ToUtf8(f.value.text);
-            n.erase(n.find_last_not_of(' ') + 1);
-            return n;
-        }
-    return "";
 }
 
 void compareKind(const std::string& kind, const KindRead& a, const KindRead& b, std::vector<RecordDifference>& out) {

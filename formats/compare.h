@@ -252,6 +252,90 @@ std::vector<Field> recordFields(const Rec& r, const GameVersion& v) {
     return out;
 }
 
+// Stores one value, named as recordFields names it, into a record: the layout
+// declaration walked as FieldListIO walks it, so exactly the fields the dump
+// shows can be set (a read-only one too: whether to store it is the caller's
+// choice). The value's type is taken as the field's: an integer's value is
+// cast to the field's width, which the caller has checked.
+class FieldSetIO {
+public:
+    static constexpr bool reading = false;
+    static constexpr bool writing = false;
+
+    FieldSetIO(const FieldName& target, const FieldValue& value, const char* group = "", std::size_t slot = 0)
+        : target_(target), value_(value), group_(group), slot_(slot) {}
+    bool done() const { return done_; }
+
+    template <FileNumber T>
+    void field(const char* name, std::size_t, T& x, unsigned flags = FieldDefault) {
+        if (!(flags & FieldHidden)) set(name, 0, x);
+    }
+    template <FileNumber T, std::size_t N>
+    void array(const char* name, std::size_t, std::array<T, N>& a, unsigned flags = FieldDefault) {
+        if (!(flags & FieldHidden)) setElement(name, a);
+    }
+    template <FileNumber T, std::size_t N>
+    void arrayRuns(const char* name, std::initializer_list<ArrayRun>, std::array<T, N>& a, unsigned flags = FieldDefault) {
+        array(name, 0, a, flags);
+    }
+    template <FileNumber T, std::size_t N>
+    void element(const char* name, std::size_t, std::array<T, N>& a, std::size_t, unsigned flags = FieldDefault) {
+        if (!(flags & FieldHidden)) setElement(name, a);
+    }
+    void text(const char* name, std::size_t, std::size_t, std::string& s, unsigned flags = FieldDefault) {
+        if (!(flags & FieldHidden)) set(name, 0, s);
+    }
+    template <class E, std::size_t N, class F>
+    void group(const char* name, std::size_t, std::size_t, std::array<E, N>& a, F&& f) {
+        // Only the target's slot of its group is walked.
+        if (done_ || *group_ || std::string_view(target_.group) != name || target_.slot < 1 || target_.slot > N) return;
+        FieldSetIO sub(target_, value_, name, target_.slot);
+        f(sub, a[target_.slot - 1]);
+        done_ = sub.done_;
+    }
+    template <class T>
+    void value(const char* name, T& x, unsigned flags = FieldDefault, std::size_t = 0) {
+        if (flags & FieldHidden) return;
+        if (std::string_view(name) == "RecordPosition" || std::string_view(name) == "Position") return;
+        if constexpr (detail::IsArray<T>::value) setElement(name, x);
+        else set(name, 0, x);
+    }
+
+private:
+    template <class T, std::size_t N>
+    void setElement(const char* name, std::array<T, N>& a) {
+        if (target_.element >= 1 && target_.element <= N) set(name, target_.element, a[target_.element - 1]);
+    }
+    template <class T>
+    void set(const char* name, std::size_t element, T& x) {
+        if (done_ || !(FieldName{group_, slot_, name, element} == target_)) return;
+        if constexpr (std::is_same_v<T, float>) x = value_.real;
+        else if constexpr (std::is_same_v<T, Money64>) x.raw = value_.integer;
+        else if constexpr (std::is_same_v<T, std::string>) x = value_.text;
+        else x = static_cast<T>(value_.integer);
+        done_ = true;
+    }
+
+    const FieldName& target_;
+    const FieldValue& value_;
+    const char* group_;
+    std::size_t slot_;
+    bool done_ = false;
+};
+
+// Stores `value` into the field `name` of `r` (any field recordFields shows);
+// false when the record has no such field.
+template <class Rec>
+bool setRecordField(Rec& r, const GameVersion& v, const FieldName& name, const FieldValue& value) {
+    FieldSetIO io(name, value);
+    walkRecord(io, r, v);
+    return io.done();
+}
+
+// A record's name as diff shows it: its Name field as UTF-8, trailing blanks
+// cut ("" for a record without one).
+std::string recordName(const std::vector<Field>& fields);
+
 // The differing fields of two field lists of one record type, in `a`'s order.
 std::vector<FieldChange> fieldChanges(const std::vector<Field>* a, const std::vector<Field>* b);
 bool fieldsDiffer(const std::vector<Field>& a, const std::vector<Field>& b);

@@ -115,78 +115,6 @@ std::optional<FieldValue> fieldValueFrom(const Json& j, const Field& f, bool pad
     return std::nullopt;
 }
 
-// ---- setting one field by its name ----------------------------------------------------
-
-template <class T>
-void assign(T& x, const FieldValue& v) {
-    if constexpr (std::is_same_v<T, float>) x = v.real;
-    else if constexpr (std::is_same_v<T, Money64>) x = Money64{v.integer};
-    else if constexpr (std::is_same_v<T, std::string>) x = v.text;
-    else x = static_cast<T>(v.integer);
-}
-
-class SetFieldIO {
-public:
-    static constexpr bool reading = false;
-    static constexpr bool writing = false;
-    SetFieldIO(const FieldName& target, const FieldValue& value, const char* group = "", std::size_t slot = 0)
-        : target_(target), value_(value), group_(group), slot_(slot) {}
-    bool done() const { return done_; }
-
-    template <FileNumber T>
-    void field(const char* name, std::size_t, T& x, unsigned flags = FieldDefault) {
-        if (!(flags & FieldHidden) && is(name, 0)) set(x);
-    }
-    template <FileNumber T, std::size_t N>
-    void array(const char* name, std::size_t, std::array<T, N>& a, unsigned flags = FieldDefault) {
-        if (!(flags & FieldHidden)) setElement(name, a);
-    }
-    template <FileNumber T, std::size_t N>
-    void arrayRuns(const char* name, std::initializer_list<ArrayRun>, std::array<T, N>& a, unsigned flags = FieldDefault) {
-        array(name, 0, a, flags);
-    }
-    template <FileNumber T, std::size_t N>
-    void element(const char* name, std::size_t, std::array<T, N>& a, std::size_t, unsigned flags = FieldDefault) {
-        if (!(flags & FieldHidden)) setElement(name, a);
-    }
-    void text(const char* name, std::size_t, std::size_t, std::string& s, unsigned flags = FieldDefault) {
-        if (!(flags & FieldHidden) && is(name, 0)) set(s);
-    }
-    template <class E, std::size_t N, class F>
-    void group(const char* name, std::size_t, std::size_t, std::array<E, N>& a, F&& f) {
-        if (*group_ || std::string_view(target_.group) != name || target_.slot < 1 || target_.slot > N) return;
-        SetFieldIO sub(target_, value_, name, target_.slot);
-        f(sub, a[target_.slot - 1]);
-        done_ = done_ || sub.done_;
-    }
-    template <class T>
-    void value(const char* name, T& x, unsigned flags = FieldDefault, std::size_t = 0) {
-        if (flags & FieldHidden) return;
-        if constexpr (detail::IsArray<T>::value) setElement(name, x);
-        else if (is(name, 0)) set(x);
-    }
-
-private:
-    bool is(const char* name, std::size_t element) const {
-        return !done_ && std::string_view(group_) == target_.group && slot_ == target_.slot &&
-               std::string_view(name) == target_.name && element == target_.element;
-    }
-    template <class T, std::size_t N>
-    void setElement(const char* name, std::array<T, N>& a) {
-        if (target_.element >= 1 && target_.element <= N && is(name, target_.element)) set(a[target_.element - 1]);
-    }
-    template <class T>
-    void set(T& x) {
-        assign(x, value_);
-        done_ = true;
-    }
-    const FieldName& target_;
-    const FieldValue& value_;
-    const char* group_;
-    std::size_t slot_;
-    bool done_ = false;
-};
-
 // ---- the kinds' tables ---------------------------------------------------------------
 
 bool renamedByCustomiser(const std::string& kind) {
@@ -225,9 +153,7 @@ public:
     void fields(std::size_t i, std::vector<Field>& out) const override { recordFields((table_.*records_)[i], v_, out); }
     std::optional<std::string> name(std::size_t i) const override { return name_(table_, i); }
     void set(std::size_t i, const FieldName& f, const FieldValue& v) override {
-        SetFieldIO io(f, v);
-        walkRecord(io, (table_.*records_)[i], v_);
-        if (!io.done()) throw PatchError("record " + std::to_string(i + 1) + " has no field " + f.columnName());
+        if (!setRecordField((table_.*records_)[i], v_, f, v)) throw PatchError("record " + std::to_string(i + 1) + " has no field " + f.columnName());
     }
     void write(Bytes& data) override {
         if (Status s = write_(data, table_); !s) throw PatchError(s.message);

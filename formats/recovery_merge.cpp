@@ -16,74 +16,6 @@
 namespace tavrel {
 namespace {
 
-// Stores one value, named as the comparison names it, into a record: the
-// layout declaration walked as FieldListIO walks it.
-class FieldSetIO {
-public:
-    static constexpr bool reading = false;
-    static constexpr bool writing = false;
-
-    FieldSetIO(const FieldName& target, const FieldValue& value, const char* group = "", std::size_t slot = 0)
-        : target_(target), value_(value), group_(group), slot_(slot) {}
-    bool done() const { return done_; }
-
-    template <FileNumber T>
-    void field(const char* name, std::size_t, T& v, unsigned flags = FieldDefault) {
-        if (!(flags & FieldHidden)) set(name, 0, v);
-    }
-    template <FileNumber T, std::size_t N>
-    void array(const char* name, std::size_t, std::array<T, N>& a, unsigned flags = FieldDefault) {
-        if (flags & FieldHidden) return;
-        for (std::size_t i = 0; i < N; ++i) set(name, i + 1, a[i]);
-    }
-    template <FileNumber T, std::size_t N>
-    void arrayRuns(const char* name, std::initializer_list<ArrayRun>, std::array<T, N>& a, unsigned flags = FieldDefault) {
-        array(name, 0, a, flags);
-    }
-    template <FileNumber T, std::size_t N>
-    void element(const char* name, std::size_t, std::array<T, N>& a, std::size_t i, unsigned flags = FieldDefault) {
-        if (!(flags & FieldHidden)) set(name, i + 1, a[i]);
-    }
-    void text(const char* name, std::size_t, std::size_t, std::string& s, unsigned flags = FieldDefault) {
-        if (!(flags & FieldHidden)) set(name, 0, s);
-    }
-    template <class E, std::size_t N, class F>
-    void group(const char* name, std::size_t, std::size_t, std::array<E, N>& a, F&& f) {
-        for (std::size_t i = 0; i < N && !done_; ++i) {
-            FieldSetIO sub(target_, value_, name, i + 1);
-            f(sub, a[i]);
-            done_ = done_ || sub.done_;
-        }
-    }
-    template <class T>
-    void value(const char* name, T& v, unsigned flags = FieldDefault, std::size_t = 0) {
-        if (flags & FieldHidden) return;
-        if (std::string_view(name) == "RecordPosition" || std::string_view(name) == "Position") return;
-        if constexpr (detail::IsArray<T>::value) {
-            for (std::size_t i = 0; i < v.size(); ++i) set(name, i + 1, v[i]);
-        } else {
-            set(name, 0, v);
-        }
-    }
-
-private:
-    template <class T>
-    void set(const char* name, std::size_t element, T& v) {
-        if (done_ || !(FieldName{group_, slot_, name, element} == target_)) return;
-        if constexpr (std::is_same_v<T, float>) v = value_.real;
-        else if constexpr (std::is_same_v<T, Money64>) v.raw = value_.integer;
-        else if constexpr (std::is_same_v<T, std::string>) v = value_.text;
-        else v = static_cast<T>(value_.integer);
-        done_ = true;
-    }
-
-    const FieldName& target_;
-    const FieldValue& value_;
-    const char* group_;
-    std::size_t slot_;
-    bool done_ = false;
-};
-
 std::string shown(const FieldValue& v) {
     switch (v.type) {
     case ValueType::Integer: return std::to_string(v.integer);
@@ -150,9 +82,7 @@ std::vector<Applied> mergeRecords(const std::vector<Rec>& base, const std::vecto
                                         " in the file");
                 continue;
             }
-            FieldSetIO io(c.name, *c.after);
-            walkRecord(io, theirs[i], v);
-            if (!io.done()) {
+            if (!setRecordField(theirs[i], v, c.name, *c.after)) {
                 out.notTaken.push_back(label);
                 continue;
             }

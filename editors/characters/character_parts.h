@@ -5,6 +5,7 @@
 
 #include "app/variables.h"
 #include "editors/choice_list.h"
+#include "fields/box_limits.h"
 #include "fields/qt/text_boxes.h"
 #include "fields/widths.h"
 #include "formats/characters.h"
@@ -27,7 +28,10 @@ inline MonsterTable& monsters() { return app::variables().tables.MonsterTable; }
 
 // The possession slots of a character, 1 to 39.
 inline constexpr int kSlots = 39;
-inline const fields::Decimal kMoneyMax("100000000000000");
+// A box of the character window, declared in fields/box_limits.cpp.
+inline const fields::BoxDeclaration& characterBox(const char* field, const char* group = "") {
+    return fields::windowBox("characters", field, 0, group);
+}
 // The name of a deleted character: all blanks.
 inline const std::string kBlankName(kCharacterNameWidth, ' ');
 

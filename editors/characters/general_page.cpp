@@ -129,12 +129,12 @@ void CharacterEditor::bindGeneralPage() {
     const fields::Target hits = character(&CharacterRecord::HitPoints);
     const fields::Target maxHits = character(&CharacterRecord::MaxHitPoints);
     const QString hitWords = QStringLiteral("Hit Points");
-    bindNumeric(HitsText[0], NumericFieldRule(hits).mirrored(maxHits).bounds(1, 999).maxLength(3), hitWords)
+    bindNumeric(HitsText[0], fields::declaredRule(hits, characterBox("HitPoints")).mirrored(maxHits), hitWords)
         ->mirrorBox(HitsText[1]);
-    bindNumeric(HitsText[1], NumericFieldRule(maxHits).mirrored(hits).bounds(1, 999).maxLength(3), hitWords)
+    bindNumeric(HitsText[1], fields::declaredRule(maxHits, characterBox("MaxHitPoints")).mirrored(hits), hitWords)
         ->mirrorBox(HitsText[0]);
-    bindNumeric(AText, NumericFieldRule(character(&CharacterRecord::AttackScore)).bounds(-30000, 30000).extras("-").maxLength(6));
-    bindNumeric(DText, NumericFieldRule(character(&CharacterRecord::DefenceScore)).bounds(-30000, 30000).extras("-").maxLength(6));
+    bindNumeric(AText, fields::declaredRule(character(&CharacterRecord::AttackScore), characterBox("AttackScore")));
+    bindNumeric(DText, fields::declaredRule(character(&CharacterRecord::DefenceScore), characterBox("DefenceScore")));
 }
 
 void CharacterEditor::showGeneralPage(CharacterRecord& c) {

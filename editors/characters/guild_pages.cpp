@@ -51,9 +51,8 @@ void CharacterEditor::bindGuildLevelsPage() {
     const auto character = characterFields();
     for (int i = 0; i < 12; ++i)
         bindNumeric(LevelText[i],
-                    NumericFieldRule(character.at([i](CharacterRecord& c) -> auto& { return c.GuildSlots[i].Level; }))
-                        .bounds(0, 998)
-                        .maxLength(3),
+                    fields::declaredRule(character.at([i](CharacterRecord& c) -> auto& { return c.GuildSlots[i].Level; }),
+                                         characterBox("Level", "GuildSlots")),
                     {}, FieldScope::GroupSlot);
 }
 
@@ -120,11 +119,11 @@ void CharacterEditor::bindExperiencePage() {
         [this] { ShowCharacter(); })
         ->address = memberAddress<CharacterRecord>([this] { return currentCharacter(); }, &CharacterRecord::CurrentGuild);
     bindNumeric(ExperienceText,
-                NumericFieldRule(character(&CharacterRecord::Experience)).bounds(0, kMoneyMax).maxLength(15));
+                fields::declaredRule(character(&CharacterRecord::Experience), characterBox("Experience")));
     for (int i = 0; i < 12; ++i)
         bindNumeric(GuildEx[i],
-                    NumericFieldRule(character.at([i](CharacterRecord& c) -> auto& { return c.GuildSlots[i].GuildExperience; }))
-                        .bounds(0, kMoneyMax)
+                    fields::declaredRule(character.at([i](CharacterRecord& c) -> auto& { return c.GuildSlots[i].GuildExperience; }),
+                                         characterBox("GuildExperience", "GuildSlots"))
                         .afterStore([this, i] {
                             // The current guild's experience is the character's experience.
                             CharacterRecord* c = currentCharacter();

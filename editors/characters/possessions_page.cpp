@@ -84,8 +84,8 @@ QWidget* CharacterEditor::buildPossessionsPage() {
 
 void CharacterEditor::bindPossessionsPage() {
     const auto character = characterFields();
-    bindNumeric(GoldText, NumericFieldRule(character(&CharacterRecord::Gold)).bounds(0, kMoneyMax).maxLength(15));
-    bindNumeric(BankGoldText, NumericFieldRule(character(&CharacterRecord::BankGold)).bounds(0, kMoneyMax).maxLength(15));
+    bindNumeric(GoldText, fields::declaredRule(character(&CharacterRecord::Gold), characterBox("Gold")));
+    bindNumeric(BankGoldText, fields::declaredRule(character(&CharacterRecord::BankGold), characterBox("BankGold")));
 
     // The charges go no higher than the chosen item holds; leaving the box tests
     // the item first, Enter last.

@@ -44,7 +44,7 @@ QWidget* CharacterEditor::buildResistancesPage() {
 void CharacterEditor::bindResistancesPage() {
     const auto character = characterFields();
     for (int i = 0; i < 11; ++i)
-        bindNumeric(ResText[i], NumericFieldRule(character(&CharacterRecord::Resistances, i)).bounds(0, 100).maxLength(3));
+        bindNumeric(ResText[i], fields::declaredRule(character(&CharacterRecord::Resistances, i), characterBox("Resistances")));
 }
 
 void CharacterEditor::SetAll_Click() {
@@ -74,7 +74,7 @@ QWidget* CharacterEditor::buildStatisticsPage() {
 void CharacterEditor::bindStatisticsPage() {
     const auto character = characterFields();
     for (int i = 0; i < 6; ++i)
-        bindNumeric(StatsText[i], NumericFieldRule(character(&CharacterRecord::Stats, i)).bounds(1, 100).maxLength(3));
+        bindNumeric(StatsText[i], fields::declaredRule(character(&CharacterRecord::Stats, i), characterBox("Stats")));
 }
 
 }  // namespace tavrel::editors

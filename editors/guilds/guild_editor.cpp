@@ -5,6 +5,7 @@
 #include "editors/value_names.h"
 #include "app/variables.h"
 #include "editors/form_rows.h"
+#include "fields/box_limits.h"
 #include "fields/qt/numeric_field.h"
 #include "fields/qt/text_boxes.h"
 
@@ -126,13 +127,13 @@ void GuildEditor::buildWindow() {
 
 void GuildEditor::bindBoxes() {
     const Fields guild([this] { return currentGuild(); });
-    bindNumeric(HitRatingText, NumericFieldRule(guild(&GuildRecord::HitRating)).bounds(1, 99).maxLength(2));
-    bindNumeric(MaxHitLevelText, NumericFieldRule(guild(&GuildRecord::MaxLevel)).bounds(1, 999).maxLength(3));
+    // Bounds and lengths declared in fields/box_limits.cpp.
+    auto box = [](const char* field) -> const fields::BoxDeclaration& { return fields::windowBox("guilds", field); };
+    bindNumeric(HitRatingText, fields::declaredRule(guild(&GuildRecord::HitRating), box("HitRating")));
+    bindNumeric(MaxHitLevelText, fields::declaredRule(guild(&GuildRecord::MaxLevel), box("MaxLevel")));
     for (std::size_t i = 0; i < 6; ++i) {
-        // Two characters: the maximum of 999 is never reached by typing.
-        bindNumeric(StatText[i], NumericFieldRule(guild(&GuildRecord::RequiredStats, i)).bounds(0, 999).maxLength(2));
-        bindNumeric(AbilityText[i],
-                    NumericFieldRule(guild(&GuildRecord::AbilityRates, i)).bounds(0, 20).extras(".").maxLength(3));
+        bindNumeric(StatText[i], fields::declaredRule(guild(&GuildRecord::RequiredStats, i), box("RequiredStats")));
+        bindNumeric(AbilityText[i], fields::declaredRule(guild(&GuildRecord::AbilityRates, i), box("AbilityRates")));
     }
     alignNumbersRight(this);
 }

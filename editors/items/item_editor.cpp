@@ -6,6 +6,7 @@
 #include "app/auto_complete_combo.h"
 #include "app/variables.h"
 #include "editors/choice_list.h"
+#include "fields/box_limits.h"
 #include "fields/qt/numeric_field.h"
 #include "fields/qt/text_boxes.h"
 #include "formats/compare.h"
@@ -27,44 +28,32 @@ namespace tavrel::editors {
 namespace {
 
 using fields::bindNumeric;
-using fields::Limits;
 using fields::NumericField;
 using fields::NumericFieldRule;
 using Fields = fields::RecordFields<ItemRecord>;
 
 ItemTable& table() { return app::variables().tables.ItemTable; }
 
-// The numeric boxes of the General page with their bounds (none where a bound
-// is absent), the characters they take besides digits and their length.
+// The numeric boxes of the General page, with the field each stores by its
+// dump name (bounds, accepted characters and length are declared in
+// fields/box_limits.cpp).
 struct NumberBox {
     QLineEdit* ItemEditor::*box;
     const char* name;
     fields::Target (*target)(const Fields&);
-    std::optional<fields::Decimal> min, max;
-    const char* extras;
-    int maxLength;
+    const char* field;
 };
 const NumberBox kGeneralBoxes[] = {
-    {&ItemEditor::AScore, "AScore",
-     [](const Fields& r) { return r(&ItemRecord::AttackScore); }, -999, 999, "-.", 4},
-    {&ItemEditor::DScore, "DScore",
-     [](const Fields& r) { return r(&ItemRecord::DefenceScore); }, -999, 999, "-.", 4},
-    // A price has only a ceiling.
-    {&ItemEditor::CostText, "CostText",
-     [](const Fields& r) { return r(&ItemRecord::Cost); }, std::nullopt, 999999999, "", 9},
-    {&ItemEditor::SwingsText, "SwingsText",
-     [](const Fields& r) { return r(&ItemRecord::Swings); }, 0, 999, "", 3},
-    {&ItemEditor::HandsText, "HandsText",
-     [](const Fields& r) { return r(&ItemRecord::Hands); }, 0, 2, "", 1},
-    // The modifier may be negative, but the box takes no "-" by typing.
-    {&ItemEditor::AttackModText, "AttackModText",
-     [](const Fields& r) { return r(&ItemRecord::AttackModifier); }, -9.9, 9.9, ".", 4},
-    {&ItemEditor::GuildRatio, "GuildRatio",
-     [](const Fields& r) { return r(&ItemRecord::GuildRatio); }, 0, 999, "", 3},
+    {&ItemEditor::AScore, "AScore", [](const Fields& r) { return r(&ItemRecord::AttackScore); }, "AttackScore"},
+    {&ItemEditor::DScore, "DScore", [](const Fields& r) { return r(&ItemRecord::DefenceScore); }, "DefenceScore"},
+    {&ItemEditor::CostText, "CostText", [](const Fields& r) { return r(&ItemRecord::Cost); }, "Cost"},
+    {&ItemEditor::SwingsText, "SwingsText", [](const Fields& r) { return r(&ItemRecord::Swings); }, "Swings"},
+    {&ItemEditor::HandsText, "HandsText", [](const Fields& r) { return r(&ItemRecord::Hands); }, "Hands"},
+    {&ItemEditor::AttackModText, "AttackModText", [](const Fields& r) { return r(&ItemRecord::AttackModifier); },
+     "AttackModifier"},
+    {&ItemEditor::GuildRatio, "GuildRatio", [](const Fields& r) { return r(&ItemRecord::GuildRatio); }, "GuildRatio"},
 };
-// Tavrel I keeps the specials as on/off flags.
-const Limits kSpecialLimitsI{0, 1, "", 3};
-const Limits kSpecialLimitsII{0, 5, ".", 3};
+const fields::BoxDeclaration& itemBox(const char* field) { return fields::windowBox("items", field); }
 constexpr int kGameISpecials = 6;
 
 const char* const kSpecialCaptions[13] = {"Levitate:", "Invisible:", "Protect:", "See Invisible:", "Critical Hit:",
@@ -203,7 +192,7 @@ void ItemEditor::buildPages() {
     ItemNameText->setFrameShape(QFrame::StyledPanel);
     ItemNameText->setMinimumWidth(ItemNameText->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('n'))));
     ItemNameText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    for (const NumberBox& b : kGeneralBoxes) this->*b.box = numberBox(QString::fromLatin1(b.name), b.maxLength, nullptr);
+    for (const NumberBox& b : kGeneralBoxes) this->*b.box = numberBox(QString::fromLatin1(b.name), itemBox(b.field).game1.maxLength, nullptr);
     // A stored cost may have more digits than can be typed: room for ten.
     CostText->setFixedWidth(CostText->fontMetrics().horizontalAdvance(QString(11, QLatin1Char('8'))) + 14);
     // The label "A / D:" names the pair; each box is named on its own (in its
@@ -368,8 +357,7 @@ void ItemEditor::bindBoxes() {
         };
     for (const NumberBox& b : kGeneralBoxes) {
         QLineEdit* box = this->*b.box;
-        NumericFieldRule rule(b.target(item));
-        rule.min(b.min).max(b.max).extras(b.extras).maxLength(b.maxLength);
+        NumericFieldRule rule = fields::declaredRule(b.target(item), itemBox(b.field));
         // The guild levels follow the ratio.
         if (box == GuildRatio) rule.afterStore([this] { ItemEditorShow(); });
         bindNumeric(box, rule);
@@ -397,21 +385,18 @@ void ItemEditor::bindBoxes() {
     };
     // The charges mean something only while a spell is chosen; committing the box
     // without one clears the spell as choosing "<none>" does.
-    bindNumeric(SpellQuantityText, NumericFieldRule(item(&ItemRecord::SpellQuantity))
-                                       .bounds(0, 999)
-                                       .maxLength(3)
+    bindNumeric(SpellQuantityText, fields::declaredRule(item(&ItemRecord::SpellQuantity), itemBox("SpellQuantity"))
                                        .conditional([this] { return SpellName->currentIndex() != 0; }, "0",
                                                     [this] { clearSpell(); }));
     // Tavrel I items have only the first six specials.
     for (int i = 0; i < 13; ++i)
         bindNumeric(SpecialText[i],
-                    NumericFieldRule(item(&ItemRecord::Specials, i))
-                        .byGameVersion(gameVersionInForce, kSpecialLimitsI, kSpecialLimitsII),
+                    fields::declaredRule(item(&ItemRecord::Specials, i), itemBox("Specials"), gameVersionInForce),
                     {}, isGameI() && i >= kGameISpecials ? FieldScope::Absent : FieldScope::Record);
     for (int i = 0; i < 6; ++i) {
-        bindNumeric(Requirements[i], NumericFieldRule(item(&ItemRecord::RequiredStats, i)).bounds(0, 99).maxLength(2));
+        bindNumeric(Requirements[i], fields::declaredRule(item(&ItemRecord::RequiredStats, i), itemBox("RequiredStats")));
         bindNumeric(Modifications[i],
-                    NumericFieldRule(item(&ItemRecord::StatModifiers, i)).bounds(-99, 99).extras("-").maxLength(3));
+                    fields::declaredRule(item(&ItemRecord::StatModifiers, i), itemBox("StatModifiers")));
     }
     for (QLineEdit* box : findChildren<QLineEdit*>())
         if (NumericField::of(box)) box->setAlignment(Qt::AlignRight);

@@ -6,6 +6,7 @@
 #include "editors/value_names.h"
 #include "app/variables.h"
 #include "editors/choice_list.h"
+#include "fields/box_limits.h"
 #include "fields/qt/numeric_field.h"
 #include "fields/qt/text_boxes.h"
 #include "formats/compare.h"
@@ -25,51 +26,43 @@ namespace tavrel::editors {
 namespace {
 
 using fields::bindNumeric;
-using fields::Limits;
 using fields::NumericField;
 using fields::NumericFieldRule;
 using Fields = fields::RecordFields<MonsterRecord>;
 
 MonsterTable& table() { return app::variables().tables.MonsterTable; }
 
-// The numeric boxes of the General page: the field each stores, its bounds,
-// the characters it takes besides digits, and how many characters it takes.
+// The numeric boxes of the General page: the field each stores, by its dump
+// name (its bounds, the characters it takes besides digits and how many
+// characters it takes are declared in fields/box_limits.cpp).
 struct NumberBox {
     QLineEdit* MonsterEditor::*box;
     const char* name;
     const char* words;  // the field's name in an undo step
     fields::Target (*target)(const Fields&);
-    int min, max;
-    const char* extras;
-    int maxLength;
+    const char* field;
 };
 const NumberBox kGeneralBoxes[] = {
     {&MonsterEditor::GroupsText, "GroupsText", "Groups",
-     [](const Fields& m) { return m(&MonsterRecord::Groups); }, 1, 4, "", 1},
+     [](const Fields& m) { return m(&MonsterRecord::Groups); }, "Groups"},
     {&MonsterEditor::NumMonText, "NumMonText", "Group Size",
-     [](const Fields& m) { return m(&MonsterRecord::GroupSize); }, 1, 15, "", 2},
+     [](const Fields& m) { return m(&MonsterRecord::GroupSize); }, "GroupSize"},
     {&MonsterEditor::LevelText, "LevelText", "First Level",
-     [](const Fields& m) { return m(&MonsterRecord::FirstLevel); }, 1, 20, "", 2},
+     [](const Fields& m) { return m(&MonsterRecord::FirstLevel); }, "FirstLevel"},
     {&MonsterEditor::HitsText, "HitsText", "Hit Points",
-     [](const Fields& m) { return m(&MonsterRecord::HitPoints); }, 1, 5000, "", 4},
+     [](const Fields& m) { return m(&MonsterRecord::HitPoints); }, "HitPoints"},
     {&MonsterEditor::AText, "AText", "Attack Score",
-     [](const Fields& m) { return m(&MonsterRecord::AttackScore); }, -10, 5000, "-", 4},
+     [](const Fields& m) { return m(&MonsterRecord::AttackScore); }, "AttackScore"},
     {&MonsterEditor::DText, "DText", "Defence Score",
-     [](const Fields& m) { return m(&MonsterRecord::DefenceScore); }, -10, 5000, "-", 4},
+     [](const Fields& m) { return m(&MonsterRecord::DefenceScore); }, "DefenceScore"},
     {&MonsterEditor::StrengthText, "StrengthText", "Strength",
-     [](const Fields& m) { return m(&MonsterRecord::Strength); }, 0, 500, "", 3},
+     [](const Fields& m) { return m(&MonsterRecord::Strength); }, "Strength"},
     {&MonsterEditor::ConstitutionText, "ConstitutionText", "Constitution",
-     [](const Fields& m) { return m(&MonsterRecord::Constitution); }, 0, 500, "", 3},
+     [](const Fields& m) { return m(&MonsterRecord::Constitution); }, "Constitution"},
     {&MonsterEditor::DexterityText, "DexterityText", "Dexterity",
-     [](const Fields& m) { return m(&MonsterRecord::Dexterity); }, 0, 500, "", 3},
+     [](const Fields& m) { return m(&MonsterRecord::Dexterity); }, "Dexterity"},
 };
-// Every resistance box: 0 to 100, three characters.
-constexpr int kResistanceMax = 100;
-// Spell classes and specials, by game version: Tavrel I keeps on/off flags.
-const Limits kSpellLimitsI{0, 1, "", 1};
-const Limits kSpellLimitsII{0, 10, "", 1};
-const Limits kSpecialLimitsI{0, 1, "", 1};
-const Limits kSpecialLimitsII{0, 5, ".", 3};
+const fields::BoxDeclaration& monsterBox(const char* field) { return fields::windowBox("monsters", field); }
 
 QStringList specialNames() {
     return {"See Invisible", "Invisible",      "Resistant to Magic", "Charm Resistant", "Weapon Resistant",
@@ -226,7 +219,7 @@ void MonsterEditor::buildPages() {
         l->setFrameShape(QFrame::StyledPanel);
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("Water-Dweller")) + 16);
     }
-    for (const NumberBox& b : kGeneralBoxes) this->*b.box = numberBox(QString::fromLatin1(b.name), b.maxLength, general);
+    for (const NumberBox& b : kGeneralBoxes) this->*b.box = numberBox(QString::fromLatin1(b.name), monsterBox(b.field).game1.maxLength, general);
     // The first level is shown, not typed.
     LevelText->setReadOnly(true);
 
@@ -386,26 +379,24 @@ void MonsterEditor::buildPages() {
 void MonsterEditor::bindBoxes() {
     const Fields monster([this] { return currentMonster(); });
     for (const NumberBox& b : kGeneralBoxes) {
-        bindNumeric(this->*b.box, NumericFieldRule(b.target(monster)).bounds(b.min, b.max).extras(b.extras).maxLength(b.maxLength),
+        bindNumeric(this->*b.box, fields::declaredRule(b.target(monster), monsterBox(b.field)),
                     QString::fromLatin1(b.words));
     }
     const QStringList resistances = values::resistances(), specials = specialNames(),
                       classes = values::spellClasses();
     for (int i = 0; i < 11; ++i)
         bindNumeric(MResistance[i],
-                    NumericFieldRule(monster(&MonsterRecord::Resistances, i)).bounds(0, kResistanceMax).maxLength(3),
+                    fields::declaredRule(monster(&MonsterRecord::Resistances, i), monsterBox("Resistances")),
                     resistances[i] + QStringLiteral(" Resistance"));
     // Tavrel I has no Morkal spell classes and no beheading.
     const bool gameI = isGameI();
     for (int i = 0; i < 21; ++i)
         bindNumeric(SpecialText[i],
-                    NumericFieldRule(monster(&MonsterRecord::Specials, i))
-                        .byGameVersion(gameVersionInForce, kSpecialLimitsI, kSpecialLimitsII),
+                    fields::declaredRule(monster(&MonsterRecord::Specials, i), monsterBox("Specials"), gameVersionInForce),
                     specials[i], gameI && i + 1 == kBeheadSpecial ? FieldScope::Absent : FieldScope::Record);
     for (int i = 0; i < 23; ++i)
         bindNumeric(SpellText[i],
-                    NumericFieldRule(monster(&MonsterRecord::Spells, i))
-                        .byGameVersion(gameVersionInForce, kSpellLimitsI, kSpellLimitsII),
+                    fields::declaredRule(monster(&MonsterRecord::Spells, i), monsterBox("Spells"), gameVersionInForce),
                     classes[i] + QStringLiteral(" Spells"),
                     gameI && i >= values::kGameISpellClasses ? FieldScope::Absent : FieldScope::Record);
     for (QLineEdit* box : findChildren<QLineEdit*>())

@@ -6,6 +6,7 @@
 #include "app/variables.h"
 #include "editors/choice_list.h"
 #include "editors/form_rows.h"
+#include "fields/box_limits.h"
 #include "fields/qt/numeric_field.h"
 #include "fields/qt/text_boxes.h"
 
@@ -165,21 +166,17 @@ void RaceForm::bindBoxes() {
         ->address = memberAddress(shown, &RaceRecord::AllowedAlignments);
     // Enter tests both bounds; leaving the box tests only the minimum, so a stored
     // value above the maximum survives a mere visit.
-    bindNumeric(AgeText, NumericFieldRule(race(&RaceRecord::MaxAge))
-                             .bounds(100, 999)
+    // Bounds and lengths declared in fields/box_limits.cpp.
+    auto box = [](const char* field) -> const fields::BoxDeclaration& { return fields::windowBox("races", field); };
+    bindNumeric(AgeText, fields::declaredRule(race(&RaceRecord::MaxAge), box("MaxAge"))
                              .onEnter({atMost(999), atLeast(100)})
-                             .onLeave({atLeast(100)})
-                             .maxLength(3));
-    bindNumeric(BonusText, NumericFieldRule(race(&RaceRecord::BonusPoints))
-                               .bounds(1, 99)
+                             .onLeave({atLeast(100)}));
+    bindNumeric(BonusText, fields::declaredRule(race(&RaceRecord::BonusPoints), box("BonusPoints"))
                                .onEnter({atMost(99), atLeast(1)})
-                               .onLeave({atLeast(1)})
-                               .maxLength(2));
-    // One digit, no bounds: a stored fraction is shown and kept, a typed factor
-    // is a whole number from 0 to 9.
-    bindNumeric(ExpText, NumericFieldRule(race(&RaceRecord::ExpFactor)).maxLength(1));
+                               .onLeave({atLeast(1)}));
+    bindNumeric(ExpText, fields::declaredRule(race(&RaceRecord::ExpFactor), box("ExpFactor")));
     for (std::size_t i = 0; i < 11; ++i)
-        bindNumeric(ResText[i], NumericFieldRule(race(&RaceRecord::Resistances, i)).bounds(0, 100).maxLength(3));
+        bindNumeric(ResText[i], fields::declaredRule(race(&RaceRecord::Resistances, i), box("Resistances")));
     for (std::size_t i = 0; i < 6; ++i) {
         const int length = i == 0 ? 2 : 3;
         // A low value never passes its high partner, nor the reverse.

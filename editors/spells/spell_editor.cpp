@@ -6,6 +6,7 @@
 #include "app/variables.h"
 #include "editors/choice_list.h"
 #include "editors/form_rows.h"
+#include "fields/box_limits.h"
 #include "fields/qt/numeric_field.h"
 #include "fields/qt/text_boxes.h"
 #include "formats/compare.h"
@@ -56,6 +57,10 @@ fields::Target zeroUnless(fields::Target t, std::function<bool()> nonCombat) {
         return v;
     };
     return t;
+}
+
+const fields::BoxDeclaration& spellBox(const char* field, std::size_t element = 0) {
+    return fields::windowBox("spells", field, element);
 }
 
 }  // namespace
@@ -260,17 +265,17 @@ void SpellEditor::bindBoxes() {
         if (!r) return std::nullopt;
         return r->SpellType == kNonCombatType ? kNonCombat : kCombat;
     }, {});
-    bindNumeric(BaseText, NumericFieldRule(spell(&SpellRecord::BaseLevel)).bounds(-999, 999).maxLength(3));
-    bindNumeric(Damage[0], NumericFieldRule(spell(&SpellRecord::Damage, 0)).bounds(-999, 999).maxLength(3));
+    bindNumeric(BaseText, fields::declaredRule(spell(&SpellRecord::BaseLevel), spellBox("BaseLevel")));
+    bindNumeric(Damage[0], fields::declaredRule(spell(&SpellRecord::Damage, 0), spellBox("Damage", 1)));
     // The second number is kept one below what the game and this box show.
-    bindNumeric(Damage[1], NumericFieldRule(spell(&SpellRecord::Damage, 1)).bounds(-999, 999).offset(1).maxLength(3));
+    bindNumeric(Damage[1], fields::declaredRule(spell(&SpellRecord::Damage, 1), spellBox("Damage", 2)));
     bindChoice(EffectText, QStringLiteral("Effect"), code(&SpellRecord::Effect), storeCode(&SpellRecord::Effect))
         ->address = memberAddress(shown, &SpellRecord::Effect);
     bindNumeric(MonstersText,
-                NumericFieldRule(zeroUnless(spell(&SpellRecord::Monsters), nonCombat)).bounds(0, 20).maxLength(2));
-    bindNumeric(GroupsText, NumericFieldRule(zeroUnless(spell(&SpellRecord::Groups), nonCombat)).bounds(0, 4).maxLength(2));
+                fields::declaredRule(zeroUnless(spell(&SpellRecord::Monsters), nonCombat), spellBox("Monsters")));
+    bindNumeric(GroupsText, fields::declaredRule(zeroUnless(spell(&SpellRecord::Groups), nonCombat), spellBox("Groups")));
     for (std::size_t i = 0; i < 6; ++i)
-        bindNumeric(StatsText[i], NumericFieldRule(spell(&SpellRecord::RequiredStats, i)).bounds(0, 50).maxLength(3));
+        bindNumeric(StatsText[i], fields::declaredRule(spell(&SpellRecord::RequiredStats, i), spellBox("RequiredStats")));
     alignNumbersRight(this);
 }
 

@@ -12,6 +12,7 @@
 #include "editors/spells/spell_editor.h"
 #include "formats/compare.h"
 #include "tests/editors/editor_test_support.h"
+#include "tests/support/run_program.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -724,6 +725,76 @@ TEST_P(RecordTableTest, AFormulaOverSelectedCellsPreviewsThenIsOneStep) {
     QApplication::processEvents();
     save(w);
     EXPECT_EQ(files(), before);
+}
+
+// The data command's set runs the Table's formula language with the bounds the
+// window's boxes take: the same formulas over whole columns, once through Edit
+// Cells and saved, once through the command on a copy of the set, give the
+// same file byte for byte.
+TEST_P(RecordTableTest, AFormulaOverAWholeColumnSavesWhatTheDataCommandSaves) {
+    struct Column {
+        const char* heading;
+        const char* field;
+        const char* formula;
+    };
+    struct Window {
+        const char* button;
+        const char* kind;
+        const char* file;
+        std::vector<Column> columns;
+    };
+    const Window windows[] = {
+        // Past both bounds, a condition on another field, and a box that takes
+        // a point and three characters in Tavrel II (flags of 0 and 1 in Tavrel I).
+        {"MonsterEditorButton", "monsters", "tdata5.tvl",
+         {{"Hit Points", "HitPoints", "FirstLevel >= 5 ? x*1.5 : x - 3"},
+          {"Attack Score", "AttackScore", "x*40 - 200"},
+          {"See Invisible", "Specials(1)", "x*1.37 + 1.234"},
+          {"Strength", "Strength", "rint(x*1.1) + index"}}},
+        // One value in two boxes: the maximum follows.
+        {"CharacterEditorButton", "characters", "tdata4.tvl", {{"Hit Points", "HitPoints", "x*3 - 20"}}},
+    };
+    const int game = GetParam();
+    makeSample(game);
+    QTemporaryDir copy;
+    ASSERT_TRUE(copy.isValid());
+    const fs::path byCommand(copy.path().toStdString());
+    for (const auto& entry : fs::directory_iterator(game_.path()))
+        fs::copy_file(entry.path(), byCommand / entry.path().filename());
+    start(game);
+    for (const Window& window : windows) {
+        SCOPED_TRACE(window.kind);
+        const Bytes original = readBytes(game_ / window.file);
+        EditorWindow* w = open(window.button);
+        ASSERT_NE(w, nullptr);
+        RecordTableModel* model = page_->model();
+        for (const Column& c : window.columns) {
+            SCOPED_TRACE(c.field);
+            const int col = column(c.heading);
+            ASSERT_GT(col, 0) << c.heading;
+            ASSERT_TRUE(model->isEditable(col));
+            std::vector<QModelIndex> cells;
+            for (int row = 0; row < model->rowCount(); ++row) cells.push_back(model->index(row, col));
+            EditCellsDialog dialog(page_, cells, w);
+            dialog.findChild<QLineEdit*>(QStringLiteral("CellFormula"))->setText(QString::fromLatin1(c.formula));
+            auto* apply = dialog.findChild<QPushButton*>(QStringLiteral("ApplyFormulaButton"));
+            ASSERT_TRUE(apply->isEnabled()) << "the formula changes no cell";
+            apply->click();
+            QApplication::processEvents();
+
+            const tavrel::test::ProgramRun r = tavrel::test::runProgram(
+                TAVREL_DATA_EXE, {"set", "--game", std::to_string(game), byCommand.string(), window.kind, c.field, c.formula},
+                fs::path(copy.path().toStdString()));
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_GE(std::count(r.out.begin(), r.out.end(), '\n'), std::ptrdiff_t(dialog.plan().changes.size()));
+        }
+        save(w);
+        const Bytes byWindow = readBytes(game_ / window.file);
+        EXPECT_NE(byWindow, original);
+        EXPECT_EQ(readBytes(byCommand / window.file), byWindow);
+        w->close();
+        QApplication::processEvents();
+    }
 }
 
 // "Open in Window": the same view (model, filter, sort, selection) in a

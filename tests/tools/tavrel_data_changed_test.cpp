@@ -1,4 +1,4 @@
-// apply and rename read a file and save it in one run; when another program
+// apply, set and rename read a file and save it in one run; when another program
 // writes the file between the two, nothing is written and the run exits with
 // status 3. The save path's seam plays the other program, so the command runs
 // in this process.
@@ -52,6 +52,9 @@ protected:
         return {"apply", "--game", std::to_string(GetParam()), dir_.path().string(), "monsters",
                 (scratch_ / "edits.json").string()};
     }
+    std::vector<std::string> set() const {
+        return {"set", "--game", std::to_string(GetParam()), dir_.path().string(), "monsters", "HitPoints", "x + 1"};
+    }
     std::vector<std::string> rename() const {
         return {"rename", "--game", std::to_string(GetParam()), dir_.path().string(), "monsters", "2", "Newt"};
     }
@@ -78,7 +81,7 @@ TEST_P(DataCommandChangedTest, AChangeBetweenTheReadAndTheWriteWritesNothingAndE
     SaveFaultGuard guard;
     const std::string expected = "tavrel-data: " + (dir_ / "tdata5.tvl").string() +
                                  " changed by another program while it was being edited; nothing was written\n";
-    for (const auto& args : {apply(), rename()}) {
+    for (const auto& args : {apply(), set(), rename()}) {
         SCOPED_TRACE(args[0]);
         const Bytes byTheOther = changeBeforeTheCheck();
         const Outcome r = run(args);
@@ -92,7 +95,7 @@ TEST_P(DataCommandChangedTest, AChangeBetweenTheReadAndTheWriteWritesNothingAndE
 TEST_P(DataCommandChangedTest, AFileLeftAloneIsSaved) {
     // Rename in Tavrel I patches the file as it is now, reading it a second time
     // before the save: that read is no change either.
-    for (const auto& args : {apply(), rename()}) {
+    for (const auto& args : {apply(), set(), rename()}) {
         SCOPED_TRACE(args[0]);
         const Bytes before = readBytes(dir_ / "tdata5.tvl");
         const Outcome r = run(args);

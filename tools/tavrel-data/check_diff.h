@@ -36,6 +36,14 @@ struct CheckFinding {
 // damaged name's zero bytes) as \xNN.
 std::string oneLine(const std::string& text);
 
+// Where a change lies, as diff names it: `tdata5.tvl monsters record 3 "Orc"`
+// (a record of 0 is the whole file: no record part).
+std::string recordPlace(const std::string& file, const std::string& kind, std::size_t record, const std::string& name);
+// One changed field as diff prints it:
+// `tdata5.tvl monsters record 3 "Orc": HitPoints: 120 -> 180`.
+std::string changeLine(const std::string& file, const std::string& kind, std::size_t record, const std::string& name,
+                       const std::string& field, const FieldValue& before, const FieldValue& after);
+
 std::vector<CheckFinding> checkDataSet(const DataContext& ctx);
 
 // Prints the findings (one line each, or JSON) and returns the exit status.

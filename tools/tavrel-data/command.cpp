@@ -5,10 +5,11 @@
 //   tavrel-data apply --game 1|2 [--game2-version 0|1] DIR KIND EDITS.json|EDITS.csv|- [--csv]
 //   tavrel-data rename --game 1|2 [--game2-version 0|1] DIR monsters|items|spells INDEX NEWNAME
 //   tavrel-data refs --game 1|2 [--game2-version 0|1] [--json] DIR items|monsters|spells INDEX
+//   tavrel-data set --game 1|2 [--game2-version 0|1] DIR KIND FIELD FORMULA [--where CONDITION] [--dry-run]
 //   tavrel-data layout KIND --game 1|2 [--game2-version 0|1] [--name-length L] [--json]
 //
 // Exit status: 0 done; 1 a file could not be read or written; 2 bad input (the
-// problem on one line of stderr, nothing written); 3 apply or rename found the
+// problem on one line of stderr, nothing written); 3 apply, set or rename found the
 // file changed by another program between the read and the write (nothing
 // written).
 #include "command.h"
@@ -19,6 +20,7 @@
 #include "layout_command.h"
 #include "patch_command.h"
 #include "rename.h"
+#include "set_command.h"
 
 #include "formats/file_watch.h"
 
@@ -186,6 +188,22 @@ int runCommand(int argc, char** argv) {
     std::string newName;
     rename->add_option("INDEX", renameIndex, "The record's 1-based place in the customiser's list")->required();
     rename->add_option("NEWNAME", newName, "The new name")->required();
+    CLI::App* set = app.add_subcommand(
+        "set", "Set FIELD of every record (or of those --where picks) to FORMULA's value, stored as the editor "
+               "window's box stores it (within its bounds), print each change as diff does and save with the "
+               "editor's writer");
+    addCommon(set);
+    SetOptions setOptions;
+    set->add_option("FIELD", setOptions.field,
+                    "The field, as dump names it: HitPoints, Resistances(3) (or Resistances[3]), or an array's name "
+                    "for every element")
+        ->required();
+    set->add_option("FORMULA", setOptions.formula,
+                    "The new value: x is the field's value as the window shows it, index the record's, and the "
+                    "record's other numbers are there by name (Resistances_3), e.g. \"FirstLevel >= 10 ? x*1.5 : x\"")
+        ->required();
+    set->add_option("--where", setOptions.where, "Change only the records where this formula is not 0, e.g. \"x > 100\"");
+    set->add_flag("--dry-run", setOptions.dryRun, "Print the changes and write nothing");
     const auto runCheckOrDiff = addCheckAndDiff(app);
     const auto runRefs = addRefs(app);
     const auto runLayout = addLayoutCommand(app);
@@ -195,7 +213,7 @@ int runCommand(int argc, char** argv) {
     // that list, one line pointing there. Set after every subcommand is made:
     // a subcommand takes its parent's footer when it is made.
     app.footer(kindsHelp() + kFormatsHelp);
-    for (const char* name : {"dump", "apply", "diff"})
+    for (const char* name : {"dump", "apply", "diff", "set"})
         app.get_subcommand(name)->footer("KIND: one of the kinds that tavrel-data --help lists.");
 
     try {
@@ -234,7 +252,15 @@ int runCommand(int argc, char** argv) {
             for (const ReadWarning& w : warnings) std::cerr << "warning: " << w.text() << "\n";
             warnings.clear();
         };
-        if (dump->parsed()) {
+        if (set->parsed()) {
+            try {
+                runChecked([&] { setCommand(*kind, ctx, setOptions, warnings, std::cout, std::cerr); });
+            } catch (...) {
+                printWarnings();
+                throw;
+            }
+            printWarnings();
+        } else if (dump->parsed()) {
             DumpSource source;
             Json whole;  // a kind that gives only its whole document
             try {

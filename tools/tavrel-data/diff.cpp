@@ -33,6 +33,18 @@ const char* whatText(RecordDifference::What w) {
 
 }  // namespace
 
+std::string recordPlace(const std::string& file, const std::string& kind, std::size_t record, const std::string& name) {
+    std::string where = file + " " + kind;
+    if (record) where += " record " + std::to_string(record) + (name.empty() ? "" : " \"" + oneLine(name) + "\"");
+    return where;
+}
+
+std::string changeLine(const std::string& file, const std::string& kind, std::size_t record, const std::string& name,
+                       const std::string& field, const FieldValue& before, const FieldValue& after) {
+    return recordPlace(file, kind, record, name) + ": " + field + ": " + shown(valueJson(before)) + " -> " +
+           shown(valueJson(after));
+}
+
 int diffCommand(const GameVersion& version, const fs::path& oldDir, const fs::path& newDir, const std::string& kindName,
                 bool json, std::ostream& out, std::ostream& err) {
     SetComparison result;
@@ -74,13 +86,10 @@ int diffCommand(const GameVersion& version, const fs::path& oldDir, const fs::pa
         for (const FileComparison& fd : result.files) {
             const std::string file = dataFileName(fd.number);
             for (const RecordDifference& c : fd.changes) {
-                std::string where = file + " " + c.kind;
-                if (c.record) where += " record " + std::to_string(c.record) + (c.name.empty() ? "" : " \"" + oneLine(c.name) + "\"");
                 if (c.what == RecordDifference::What::Changed)
-                    out << where << ": " << c.field << ": " << shown(valueJson(c.before)) << " -> "
-                        << shown(valueJson(c.after)) << "\n";
+                    out << changeLine(file, c.kind, c.record, c.name, c.field, c.before, c.after) << "\n";
                 else
-                    out << where << ": " << whatText(c.what) << "\n";
+                    out << recordPlace(file, c.kind, c.record, c.name) << ": " << whatText(c.what) << "\n";
             }
             if (fd.oldLength != fd.newLength)
                 out << file << ": length " << fd.oldLength << " -> " << fd.newLength << " bytes\n";

@@ -20,6 +20,7 @@
 #include "json_stream.h"
 #include "json_walker.h"
 
+#include "formats/compare.h"
 #include "formats/files.h"
 #include "formats/read_warning.h"
 
@@ -61,6 +62,15 @@ struct DumpSource {
     std::function<void(std::size_t, CsvStreamIO&)> csvStream;
 };
 
+// For set: a field of a record and the value to store into it.
+struct FieldEdit {
+    FieldName name;
+    FieldValue value;
+};
+// Given a record's index (from 1) and its fields as recordFields gives them,
+// the fields to store.
+using RecordEditor = std::function<std::vector<FieldEdit>(std::size_t index, const std::vector<Field>& fields)>;
+
 struct DataKind {
     std::string name;
     std::string help;  // one line for --help: the file and the file-level values
@@ -68,6 +78,10 @@ struct DataKind {
     // The whole document in memory; registerKind makes it from source.
     std::function<Json(const DataContext&, ReadWarnings&)> dump;
     std::function<void(const DataContext&, const Json& edits, ReadWarnings&)> apply;
+    // set: reads the table as apply does, gives each record to the editor,
+    // stores what it returns and, when `save` is true and anything was stored,
+    // saves with the same writer. Empty for a kind set does not edit.
+    std::function<void(const DataContext&, ReadWarnings&, const RecordEditor&, bool save)> edit;
 };
 
 bool registerKind(DataKind kind);
@@ -158,6 +172,23 @@ void applyRecords(std::vector<Rec>& records, const Json& edits, Visit&& visit) {
         visit(io, records[static_cast<std::size_t>(k - 1)]);
         io.finish();
     }
+}
+
+// The records of a table given to `editor` one by one, their edits stored;
+// whether any was.
+template <class Rec>
+bool editRecords(std::vector<Rec>& records, const GameVersion& v, const RecordEditor& editor) {
+    bool any = false;
+    std::vector<Field> fields;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        recordFields(records[i], v, fields);
+        for (const FieldEdit& e : editor(i + 1, fields)) {
+            if (!setRecordField(records[i], v, e.name, e.value))
+                throw BadInput("record " + std::to_string(i + 1) + " has no field " + e.name.diffName());
+            any = true;
+        }
+    }
+    return any;
 }
 
 }  // namespace tavrel::data

@@ -39,6 +39,10 @@ DataKind charactersKind() {
         applyRecords(file.records, edits, [](auto& io, CharacterRecord& r) { layout(io, r); });
         check(saveCharacters(ctx.file(kFile), file));
     };
+    k.edit = [](const DataContext& ctx, ReadWarnings& warnings, const RecordEditor& editor, bool save) {
+        CharacterFile file = load(ctx, warnings);
+        if (editRecords(file.records, ctx.version, editor) && save) check(saveCharacters(ctx.file(kFile), file));
+    };
     return k;
 }
 

@@ -35,6 +35,10 @@ DataKind guildsKind() {
         applyRecords(table.records, edits, [](auto& io, GuildRecord& r) { layout(io, r); });
         check(GuildFileWriter(ctx.file(kFile), table));
     };
+    k.edit = [](const DataContext& ctx, ReadWarnings& warnings, const RecordEditor& editor, bool save) {
+        GuildTable table = load(ctx, warnings);
+        if (editRecords(table.records, ctx.version, editor) && save) check(GuildFileWriter(ctx.file(kFile), table));
+    };
     return k;
 }
 

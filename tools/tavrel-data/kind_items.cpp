@@ -39,6 +39,10 @@ DataKind itemsKind() {
         applyRecords(table.records, edits, [&](auto& io, ItemRecord& r) { layoutItem(io, r, v); });
         check(ItemFileWriter(ctx.file(kFile), v, table));
     };
+    k.edit = [](const DataContext& ctx, ReadWarnings& warnings, const RecordEditor& editor, bool save) {
+        ItemTable table = load(ctx, warnings);
+        if (editRecords(table.records, ctx.version, editor) && save) check(ItemFileWriter(ctx.file(kFile), ctx.version, table));
+    };
     return k;
 }
 

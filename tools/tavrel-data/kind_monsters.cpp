@@ -39,6 +39,10 @@ DataKind monstersKind() {
         applyRecords(table.records, edits, [&](auto& io, MonsterRecord& r) { layoutMonster(io, r, v); });
         check(SaveMonsters(ctx.file(kFile), v, table));
     };
+    k.edit = [](const DataContext& ctx, ReadWarnings& warnings, const RecordEditor& editor, bool save) {
+        MonsterTable table = load(ctx, warnings);
+        if (editRecords(table.records, ctx.version, editor) && save) check(SaveMonsters(ctx.file(kFile), ctx.version, table));
+    };
     return k;
 }
 

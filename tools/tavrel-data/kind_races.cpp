@@ -35,6 +35,10 @@ DataKind racesKind() {
         applyRecords(table.records, edits, [](auto& io, RaceRecord& r) { layout(io, r); });
         check(RaceFileWriter(ctx.file(kFile), table));
     };
+    k.edit = [](const DataContext& ctx, ReadWarnings& warnings, const RecordEditor& editor, bool save) {
+        RaceTable table = load(ctx, warnings);
+        if (editRecords(table.records, ctx.version, editor) && save) check(RaceFileWriter(ctx.file(kFile), table));
+    };
     return k;
 }
 

@@ -77,6 +77,11 @@ DataKind spellsKind() {
         }
         check(SpellFileWriter(ctx.file(kFile), game, table));
     };
+    k.edit = [](const DataContext& ctx, ReadWarnings& warnings, const RecordEditor& editor, bool save) {
+        SpellTable table = load(ctx, warnings);
+        if (editRecords(table.records, ctx.version, editor) && save)
+            check(SpellFileWriter(ctx.file(kFile), ctx.version.game, table));
+    };
     return k;
 }
 
