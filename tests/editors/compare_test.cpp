@@ -506,11 +506,21 @@ TEST_F(CompareTest, TheWindowsFindWhatTheSetComparisonFinds) {
 // whose value differs are tinted with the original in their tool tip; the ones
 // that do not differ are not.
 TEST_F(CompareTest, ChoiceListsAndCheckBoxesShowTheirOriginal) {
-    for (const auto& [dir, seed] : {std::pair{game_.path(), 2}, std::pair{referenceDir_.path(), 1}}) {
-        const std::string make = std::string("'") + TAVREL_SAMPLE_EXE + "' '" + dir.string() + "' --game 2 --seed " +
-                                 std::to_string(seed) + " >/dev/null";
+    // The same set twice; in the game's, spell 2 has another class and item 2
+    // the other answer for the first guild.
+    for (const fs::path& dir : {game_.path(), referenceDir_.path()}) {
+        const std::string make = std::string("'") + TAVREL_SAMPLE_EXE + "' '" + dir.string() + "' --game 2 >/dev/null";
         ASSERT_EQ(std::system(make.c_str()), 0);
     }
+    SpellTable spellTable;
+    ASSERT_TRUE(SpellFileReader(gameFile("tdata2.tvl"), 2, spellTable));
+    std::int16_t& spellClass = spellTable.records.at(1).Class;
+    spellClass = spellClass == 1 ? 2 : 1;
+    ASSERT_TRUE(SpellFileWriter(gameFile("tdata2.tvl"), 2, spellTable));
+    ItemTable itemTable;
+    ASSERT_TRUE(ItemFileReader(gameFile("tdata3.tvl"), GameVersion{2, 1}, itemTable));
+    itemTable.records.at(1).AllowedGuilds[0] ^= 1;
+    ASSERT_TRUE(ItemFileWriter(gameFile("tdata3.tvl"), GameVersion{2, 1}, itemTable));
     start(2);
     ASSERT_TRUE(compareWithReference());
     // The first record for which `differs` says yes and the first for which it says no.

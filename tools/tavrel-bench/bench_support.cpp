@@ -103,14 +103,26 @@ double MedianCollector::ms(const std::string& name) const {
     return it == medians_.end() ? -1.0 : it->second;
 }
 
+bool Options::wants(const std::string& name) const {
+    if (only.empty()) return true;
+    std::size_t at = 0;
+    while (at <= only.size()) {
+        const std::size_t end = std::min(only.find(',', at), only.size());
+        if (only.compare(at, end - at, name) == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 Options takeOptions(int& argc, char** argv) {
     Options o;
     int out = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--fixtures" || a == "--repetitions") && i + 1 < argc) {
+        if ((a == "--fixtures" || a == "--repetitions" || a == "--only") && i + 1 < argc) {
             const std::string v = argv[++i];
             if (a == "--fixtures") o.fixtures = v;
+            else if (a == "--only") o.only = v;
             else o.repetitions = std::max(1, std::atoi(v.c_str()));
         } else {
             argv[out++] = argv[i];

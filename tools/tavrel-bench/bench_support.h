@@ -64,6 +64,10 @@ private:
 struct Options {
     std::filesystem::path fixtures;
     int repetitions = 9;
+    // --only NAME[,NAME...]: only these figures of the GUI benchmark ("openings",
+    // "undo", "table", "change", "recovery", "filter", "compare"); empty: all.
+    std::string only;
+    bool wants(const std::string& name) const;
 };
 Options takeOptions(int& argc, char** argv);
 

@@ -3,7 +3,8 @@
 // its filled list, against a bare QWidget window's start to shown; and the peak
 // memory of the program with each editor open. On Qt's offscreen platform.
 //
-//   tavrel-bench-gui [--fixtures DIR] [--repetitions N] [Google Benchmark options]
+//   tavrel-bench-gui [--fixtures DIR] [--repetitions N] [--only openings,undo,table,change,recovery,filter,compare]
+//                    [Google Benchmark options]
 //
 // Each figure is one fresh process per repetition (a child of this program that
 // reports its own time), so every start is a real start; the table at the end
@@ -580,6 +581,7 @@ int main(int argc, char** argv) {
                     figures.push_back({"Tavrel " + set.label + " " + l.button.toStdString() + " opening",
                                        {"editor", l.button.toStdString()}, &set});
 
+        if (!opt.wants("openings")) figures.clear();
         for (Figure& f : figures) {
             std::vector<std::string> argv{self, "--probe"};
             argv.insert(argv.end(), f.args.begin(), f.args.end());
@@ -605,24 +607,27 @@ int main(int argc, char** argv) {
         MedianCollector reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
 
-        const double bare = reporter.ms(figures[0].name);
-        std::printf("\nMedians of %d repetitions (one process each), in ms, and the ratio to the bare window's "
-                    "start to shown.\n(The machine's cores are shared: single figures are noisy, the medians less "
-                    "so.)\n\n",
-                    opt.repetitions);
-        std::printf("%-52s %10s %8s %14s\n", "figure", "median ms", "x bare", "peak memory");
-        for (const Figure& f : figures) {
-            const double ms = reporter.ms(f.name);
-            std::printf("%-52s %10.2f %8.2f %10.1f MiB\n", f.name.c_str(), ms, bare > 0 && ms >= 0 ? ms / bare : -1.0,
-                        f.peakKiB / 1024.0);
+        const double bare = figures.empty() ? -1.0 : reporter.ms(figures[0].name);
+        if (!figures.empty()) {
+            std::printf("\nMedians of %d repetitions (one process each), in ms, and the ratio to the bare window's "
+                        "start to shown.\n(The machine's cores are shared: single figures are noisy, the medians less "
+                        "so.)\n\n",
+                        opt.repetitions);
+            std::printf("%-52s %10s %8s %14s\n", "figure", "median ms", "x bare", "peak memory");
+            for (const Figure& f : figures) {
+                const double ms = reporter.ms(f.name);
+                std::printf("%-52s %10.2f %8.2f %10.1f MiB\n", f.name.c_str(), ms, bare > 0 && ms >= 0 ? ms / bare : -1.0,
+                            f.peakKiB / 1024.0);
+            }
+            std::printf("(an opening is timed from its button's click to its list filled and painted; the peak memory is "
+                        "the process's, with that window open)\n");
         }
-        std::printf("(an opening is timed from its button's click to its list filled and painted; the peak memory is "
-                    "the process's, with that window open)\n");
 
         // Each probe below runs in a process of its own per version (and per
         // window where it names buttons), and prints its figures under a heading.
         auto probes = [&](const char* heading, const std::vector<std::string>& args,
                           const std::vector<const char*>& buttons = {}) {
+            if (!opt.wants(args.front())) return;
             for (const FixtureSet& set : sets) {
                 std::printf("\n%s, Tavrel %s, largest files:\n", heading, set.label.c_str());
                 const std::vector<const char*> each = buttons.empty() ? std::vector<const char*>{nullptr} : buttons;
@@ -646,7 +651,7 @@ int main(int argc, char** argv) {
         probes("The monster list's filter", {"filter"});
 
         // The comparison figures, one process per version, against a largest set of another seed.
-        for (const FixtureSet& set : sets) {
+        for (const FixtureSet& set : opt.wants("compare") ? sets : std::vector<FixtureSet>{}) {
             const fs::path reference = fixtureRoot / ("reference" + set.label);
             if (!fs::exists(reference / dataFileName(5))) {
                 fs::create_directories(reference);
