@@ -193,27 +193,28 @@ void CompareView::keepSaved() {
 
 void CompareView::refreshUnsaved(const DocumentChange& c) {
     const int n = table().count();
-    // Many records at once (a formula over a column) are walked by row: finding
-    // each one's entry would take a walk of the list per record.
-    const bool all = c.everything || c.records.size() > 32 || unsaved_.size() != std::size_t(n);
+    const bool all = c.everything || unsaved_.size() != std::size_t(n);
     unsaved_.resize(std::size_t(n), 0);
     bool flipped = false;
     auto update = [&](int index) {
+        if (index < 1 || index > n) return;
         const char u = table().unsaved(index);
         char& was = unsaved_[std::size_t(index - 1)];
         flipped = flipped || u != was;
         was = u;
     };
-    if (all) {
+    if (all)
         for (int index = 1; index <= n; ++index) update(index);
-        // Every entry set again, by its row: the list may have been filled again.
-        if (setup_.list)
+    else
+        for (const RecordChange& r : c.records) update(r.record);
+    if (setup_.list) {
+        // Many records at once (a formula over a column) are marked by one walk
+        // of the list, which may also have been filled again; a few by their entries.
+        if (all || c.records.size() > 32) {
             for (int row = 0; row < setup_.list->count(); ++row) markUnsavedEntry(row, unsaved(setup_.list->recordAt(row)));
-    } else {
-        for (const RecordChange& r : c.records) {
-            if (r.record < 1 || r.record > n) continue;
-            update(r.record);
-            if (setup_.list) markUnsavedEntry(setup_.list->rowOf(r.record), unsaved(r.record));
+        } else {
+            for (const RecordChange& r : c.records)
+                if (r.record >= 1 && r.record <= n) markUnsavedEntry(setup_.list->rowOf(r.record), unsaved(r.record));
         }
     }
     if (flipped && setup_.tablePage) setup_.tablePage->model()->marksChanged();

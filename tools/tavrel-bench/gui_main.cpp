@@ -481,8 +481,9 @@ int compareFigures(app::MainForm& frame, const fs::path& reference) {
         afterEdit.push_back(msSince(t0));
     }
     std::printf("%d monsters against another largest set (%d differ): the set read in %.2f ms; every record marked "
-                "%.3f ms; the marks after one edit %.3f ms (the whole edit with them %.3f ms) (medians of 20)\n",
-                view->table().count(), differing, read, median(all), median(afterEdit), median(edit));
+                "%.3f ms; one edit, its marks updated from its change notice, %.3f ms (every mark checked again, as "
+                "after a save: %.3f ms) (medians of 20)\n",
+                view->table().count(), differing, read, median(all), median(edit), median(afterEdit));
     return 0;
 }
 
