@@ -125,8 +125,12 @@ void EditorWindow::makeModifiedMarker(QWidget* parent) {
     QSizePolicy room(QSizePolicy::Ignored, QSizePolicy::Preferred);
     room.setRetainSizeWhenHidden(true);
     CompareLabel->setSizePolicy(room);
-    CompareLabel->setMinimumWidth(CompareLabel->fontMetrics().horizontalAdvance(QStringLiteral("Compared with: NAME")));
+    // At least its first word: where the row beside the marker is narrow (the
+    // character window's), the rest is cut with the whole text in the tool tip,
+    // and the label never runs under the marker.
+    CompareLabel->setMinimumWidth(CompareLabel->fontMetrics().horizontalAdvance(QStringLiteral("Compared…")));
     CompareLabel->setVisible(false);
+    elideWhenCut(CompareLabel);
 }
 
 namespace {

@@ -81,6 +81,8 @@ void keepOneLine(QLabel* label) {
 
 }  // namespace
 
+void elideWhenCut(QLabel* label) { new OneLineLabel(label); }
+
 void keepInReach(QWidget* window) {
     for (QComboBox* list : window->findChildren<QComboBox*>()) {
         keepWidth(list);

@@ -44,4 +44,8 @@ inline constexpr int kWidestChoice = 32;
 //    when it does not fit.
 void keepInReach(QWidget* window);
 
+// Paints `label`'s text on one line, elided at the right, whenever the width
+// the layout gives it is less than the text needs.
+void elideWhenCut(QLabel* label);
+
 }  // namespace tavrel::editors

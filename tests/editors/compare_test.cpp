@@ -228,6 +228,12 @@ TEST_F(CompareTest, UnsavedRecordsStandOutInTheListAndTheTable) {
     EXPECT_TRUE(marked(list, 2));
     const QFont orc = model->data(model->index(1, 0), Qt::FontRole).value<QFont>();
     EXPECT_TRUE(orc.bold() && orc.italic());
+    // "Compared with: …" and "Unsaved changes" both show, side by side.
+    QApplication::processEvents();
+    const QLabel* label = w->findChild<QLabel*>(QStringLiteral("CompareLabel"));
+    ASSERT_TRUE(label && label->isVisible() && w->ModifiedMarker->isVisible());
+    EXPECT_FALSE(label->geometry().intersects(w->ModifiedMarker->geometry()))
+        << "the label runs under the marker";
 
     // Re-load drops the edits and the marks; the comparison's stay.
     EXPECT_TRUE(click(w->RevertButton).isEmpty());
