@@ -9,6 +9,7 @@
 #include "tests/formats/file_fixture.h"
 #include "tests/support/temp_dir.h"
 
+#include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 
 #include <cstdlib>
@@ -52,11 +53,15 @@ Files files(const fs::path& dir) {
     return out;
 }
 
-// Every number and text of a record, "index" left out, as JSON pointers.
+// Every number and text of a record, "index" left out, as JSON pointers. A
+// character's age is kept in days and shown in whole years: its years given
+// back store whole years of days, not the days read, so it has no old value to
+// give back and is left out.
 void leaves(const Json& value, const Json::json_pointer& at, std::vector<Json::json_pointer>& out) {
     if (value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it)
-            if (!(at.empty() && it.key() == "index")) leaves(it.value(), at / it.key(), out);
+            if (!(at.empty() && (it.key() == "index" || it.key() == "AgeYears")))
+                leaves(it.value(), at / it.key(), out);
     } else if (value.is_array()) {
         for (std::size_t i = 0; i < value.size(); ++i) leaves(value[i], at / i, out);
     } else if (value.is_number() || value.is_string()) {
@@ -128,7 +133,7 @@ RC_GTEST_PROP(DataApplyProperty, EditsThenTheirOldValuesGiveBackTheBytes, ()) {
         if (records.empty()) break;
         const std::size_t r = e.record % records.size();
         std::vector<Json::json_pointer> all;
-        leaves(records[r], {}, all);
+        leaves(records[r], Json::json_pointer(), all);
         if (all.empty()) continue;
         const Json::json_pointer leaf = all[e.leaf % all.size()];
         const Json& old = records[r][leaf];
@@ -153,9 +158,64 @@ RC_GTEST_PROP(DataApplyProperty, EditsThenTheirOldValuesGiveBackTheBytes, ()) {
         RC_ASSERT(applyOne(kind, ctx, records[it->record], it->leaf, it->old));
     }
     const Files after = files(dir.path());
-    for (const auto& [name, bytes] : original) {
-        RC_LOG() << "file " << name << "\n";
-        RC_ASSERT(after.at(name) == bytes);
+    for (const auto& [name, bytes] : original)
+        if (after.at(name) != bytes) RC_FAIL(name + " differs from the original");
+}
+
+}  // namespace
+}  // namespace tavrel::data
+
+namespace tavrel::data {
+namespace {
+
+// A 0/1 flag given another number was taken without a word and written as 0.
+// Now it is refused with the record and the flag named, and nothing is written;
+// 0 and 1 still go through.
+TEST(DataApplyFlags, AFlagOtherThanZeroOrOneIsRefusedAndWritesNothing) {
+    struct Case {
+        std::size_t version;
+        const char* kind;
+        const char* field;
+        std::size_t element;
+        int value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {0, "items", "AllowedGuilds", 0, 255, true},  {1, "items", "AllowedGuilds", 11, 2, true},
+        {0, "items", "AllowedGuilds", 3, -1, true},   {0, "items", "Specials", 5, 2, true},
+        {0, "monsters", "Spells", 22, 3, true},       {0, "monsters", "Specials", 19, -2, true},
+        {0, "items", "AllowedGuilds", 0, 1, false},   {0, "monsters", "Spells", 0, 1, false},
+        {2, "items", "AllowedGuilds", 5, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.field + " " + std::to_string(c.value));
+        test::TempDir dir;
+        for (const auto& entry : fs::directory_iterator(sampleSet(c.version)))
+            fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+        const DataContext ctx{dir.path(), kVersions[c.version].version};
+        const DataKind& kind = *findKind(c.kind);
+        ReadWarnings warnings;
+        const Json record = kind.dump(ctx, warnings)["records"][1];
+        const Json was = record[c.field][c.element];
+        const Files before = files(dir.path());
+        Json edited = record;
+        edited[c.field][c.element] = c.value;
+        const Json edits = {{"records", Json::array({edited})}};
+        if (c.refused) {
+            try {
+                kind.apply(ctx, edits, warnings);
+                ADD_FAILURE() << "taken";
+            } catch (const BadInput& e) {
+                EXPECT_EQ(std::string(e.what()), std::string("record 2: ") + c.field + "[" +
+                                                     std::to_string(c.element + 1) + "] is a 0/1 flag, got " +
+                                                     (was.is_number_float() ? Json(double(c.value)) : Json(c.value)).dump());
+            }
+            EXPECT_TRUE(files(dir.path()) == before);
+        } else {
+            kind.apply(ctx, edits, warnings);
+            EXPECT_EQ(kind.dump(ctx, warnings)["records"][1][c.field][c.element], c.value);
+            EXPECT_EQ(was == Json(c.value), files(dir.path()) == before);
+        }
     }
 }
 
