@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -56,16 +57,18 @@ const bool shortRun = [] {
 
 // One user command; `a` picks among what the window offers at that moment.
 struct Op {
-    enum Kind { Pick, Type, Choose, Toggle, Press, Undo, Redo, Save, Reload, Cell, Paste } kind = Pick;
+    enum Kind { Pick, Type, Choose, Toggle, Press, Undo, Redo, Save, Reload, Cell, Paste, Name, Text, Tab } kind = Pick;
     unsigned a = 0, b = 0;
     std::string text;
 };
 
 std::ostream& operator<<(std::ostream& os, const Op& op) {
-    static const char* names[] = {"Pick", "Type", "Choose", "Toggle", "Press", "Undo", "Redo", "Save", "Reload", "Cell", "Paste"};
+    static const char* names[] = {"Pick", "Type", "Choose", "Toggle", "Press", "Undo", "Redo", "Save", "Reload", "Cell", "Paste", "Name", "Text", "Tab"};
     os << names[op.kind] << "(" << op.a;
     if (op.kind == Op::Choose || op.kind == Op::Cell || op.kind == Op::Paste) os << "," << op.b;
-    if (op.kind == Op::Type || op.kind == Op::Cell || op.kind == Op::Paste) os << ",\"" << op.text << "\"";
+    if (op.kind == Op::Type || op.kind == Op::Cell || op.kind == Op::Paste || op.kind == Op::Name ||
+        op.kind == Op::Text)
+        os << ",\"" << op.text << "\"";
     return os << ")";
 }
 
@@ -79,6 +82,15 @@ rc::Gen<std::string> typedText() {
                                                      2147483647LL, 2147483648LL, 999999999, 9999999999LL),
                          [](long long v) { return std::to_string(v); })},
         {2, rc::gen::container<std::string>(rc::gen::element('0', '1', '5', '9', '-', '+', '.', 'a', 'x', ' '))},
+        {1, rc::gen::just(std::string())},
+    });
+}
+
+// Names and descriptions: letters, spaces, a sign, nothing, and past the room a name has.
+rc::Gen<std::string> names() {
+    return rc::gen::weightedOneOf<std::string>({
+        {4, rc::gen::container<std::string>(rc::gen::element('A', 'e', 'z', ' ', '-', '\'', '7'))},
+        {1, rc::gen::map(rc::gen::inRange(14, 40), [](int n) { return std::string(std::size_t(n), 'W'); })},
         {1, rc::gen::just(std::string())},
     });
 }
@@ -107,6 +119,11 @@ rc::Gen<Op> anyOp() {
                                        v[0] + "\t" + v[1] + "\n" + v[2] + "\t" + v[3] + "\n"};
                          })},
         {1, op(Op::Press)},
+        {2, rc::gen::map(rc::gen::pair(rc::gen::arbitrary<unsigned>(), names()),
+                         [](const std::pair<unsigned, std::string>& p) { return Op{Op::Name, p.first, 0, p.second}; })},
+        {1, rc::gen::map(rc::gen::pair(rc::gen::arbitrary<unsigned>(), names()),
+                         [](const std::pair<unsigned, std::string>& p) { return Op{Op::Text, p.first, 0, p.second}; })},
+        {1, op(Op::Tab)},
         {3, op(Op::Undo)},
         {2, op(Op::Redo)},
         {1, op(Op::Save)},
@@ -226,7 +243,10 @@ private:
     }
 
     void pickRecord(unsigned a) {
-        if (auto* list = window_->findChild<RecordListBox*>(); list && list->isVisibleTo(window_)) {
+        RecordListBox* list = nullptr;  // the list in sight (the customiser has one per page)
+        for (RecordListBox* l : window_->findChildren<RecordListBox*>())
+            if (!list && l->isVisibleTo(window_)) list = l;
+        if (list) {
             std::vector<int> rows;
             for (int row = 0; row < list->count(); ++row)
                 if (!list->isRowHidden(row)) rows.push_back(row);
@@ -346,6 +366,59 @@ private:
         QApplication::processEvents();
     }
 
+    // The text boxes of the window that are no numeric box: names (of a record, in the customiser).
+    std::vector<QLineEdit*> nameBoxes() const {
+        std::set<const QWidget*> numeric;
+        for (const FieldBinding& b : window_->document()->bindings())
+            if (b.numeric) numeric.insert(b.control.data());
+        std::vector<QLineEdit*> out;
+        for (QLineEdit* box : window_->findChildren<QLineEdit*>())
+            if (!numeric.count(box) && (box->objectName().endsWith(QStringLiteral("Name")) ||
+                                        box->objectName() == QStringLiteral("NameText")))
+                out.push_back(box);
+        return out;
+    }
+    void rename(unsigned a, const std::string& text) {
+        const auto boxes = nameBoxes();
+        if (boxes.empty()) return;
+        QLineEdit* box = boxes[a % boxes.size()];
+        if (!reach(box)) return;
+        // A record of the page in sight is picked first (the customiser has a list per page).
+        pickRecord(a / 3);
+        if (!reach(box) || box->isReadOnly()) return;
+        focus(box);
+        RC_ASSERT(box->hasFocus());
+        box->selectAll();
+        if (text.empty())
+            QTest::keyClick(box, Qt::Key_Delete);
+        else
+            QTest::keyClicks(box, QString::fromStdString(text));
+        box->clearFocus();
+        QApplication::processEvents();
+    }
+    // Types into a description box (a box of several lines), then leaves it.
+    void describe(unsigned a, const std::string& text) {
+        const auto boxes = window_->findChildren<QPlainTextEdit*>();
+        if (boxes.isEmpty()) return;
+        QPlainTextEdit* box = boxes[qsizetype(a % unsigned(boxes.size()))];
+        if (!reach(box)) return;
+        pickRecord(a / 3);
+        if (!reach(box) || box->isReadOnly()) return;
+        focus(box);
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromStdString(text));
+        box->clearFocus();
+        QApplication::processEvents();
+    }
+    void switchTab(unsigned a) {
+        const auto tabs = window_->findChildren<QTabWidget*>();
+        if (tabs.isEmpty()) return;
+        QTabWidget* t = tabs[qsizetype(a % unsigned(tabs.size()))];
+        if (!t->isVisibleTo(window_) || t->count() == 0) return;
+        t->setCurrentIndex(int((a / 7) % unsigned(t->count())));
+        QApplication::processEvents();
+    }
+
     void save() {
         const QStringList said = click(window_->SaveButton, QMessageBox::Yes);
         for (const QString& t : said) RC_ASSERT(!t.contains(QStringLiteral("Nothing was saved")));
@@ -368,6 +441,10 @@ private:
         case Op::Press: pressAction(op.a); break;
         case Op::Undo: stack()->undo(); break;
         case Op::Redo: stack()->redo(); break;
+        // A name refused says so in a message box; the user answers it.
+        case Op::Name: app::test::answerMessageBoxes([&] { rename(op.a, op.text); }); break;
+        case Op::Text: app::test::answerMessageBoxes([&] { describe(op.a, op.text); }); break;
+        case Op::Tab: switchTab(op.a); break;
         case Op::Cell: editCell(op.a, op.b, op.text); break;
         case Op::Paste: paste(op.a, op.b, op.text); break;
         case Op::Save:
