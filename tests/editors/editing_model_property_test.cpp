@@ -1,7 +1,9 @@
 // Random command sequences through the real windows, on sample sets of both
 // versions: typing any text into a box of a record and leaving it, choosing an
 // entry of a list, clicking a check box, the window's own action buttons,
-// picking another record, undo, redo, Save and Re-load. After each sequence:
+// typing a name or a description, editing and pasting cells of the Table,
+// picking another record or page, undo, redo, Save and Re-load. After each
+// sequence:
 //  - undoing every step saves what a window that only showed the same records
 //    would save (showing a record may change it without a step);
 //  - redoing every step saves what was saved before the undos;
