@@ -11,6 +11,7 @@ PACKAGES="$PACKAGES clang libclang-rt-dev"  # the sanitized build and the fuzz t
 PACKAGES="$PACKAGES desktop-file-utils dpkg-dev file"  # the desktop entry's check and the .deb
 PACKAGES="$PACKAGES lintian groff man-db"  # the package's check, the manual pages' check
 PACKAGES="$PACKAGES libmuparser-dev"  # the formulas over cells and fields
+PACKAGES="$PACKAGES librapidcheck-dev"  # the property tests of the editing model and the data command
 # Google Benchmark, for tools/tavrel-bench (built with everything, run by hand).
 BENCHMARK_PACKAGES="libbenchmark-dev"
 missing=""

@@ -24,6 +24,7 @@
 #include "formats/files.h"
 #include "formats/read_warning.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -189,6 +190,17 @@ bool editRecords(std::vector<Rec>& records, const GameVersion& v, const RecordEd
         }
     }
     return any;
+}
+
+// Refuses a 0/1 flag holding any other value after an apply (the bit is set
+// only by 1, so another number would be written as 0 without a word):
+// `values[0 .. count)` of record `index` (1-based).
+template <class T, std::size_t N>
+void requireFlags(std::size_t index, const char* name, const std::array<T, N>& values, std::size_t count = N) {
+    for (std::size_t i = 0; i < count && i < N; ++i)
+        if (values[i] != T(0) && values[i] != T(1))
+            throw BadInput("record " + std::to_string(index) + ": " + name + "[" + std::to_string(i + 1) +
+                           "] is a 0/1 flag, got " + Json(values[i]).dump());
 }
 
 }  // namespace tavrel::data

@@ -37,6 +37,10 @@ DataKind itemsKind() {
         checkEditKeys(edits, {}, head(table));
         const GameVersion v = ctx.version;
         applyRecords(table.records, edits, [&](auto& io, ItemRecord& r) { layoutItem(io, r, v); });
+        for (std::size_t i = 0; i < table.records.size(); ++i) {
+            requireFlags(i + 1, "AllowedGuilds", table.records[i].AllowedGuilds);
+            if (v.isGameI()) requireFlags(i + 1, "Specials", table.records[i].Specials, 6);
+        }
         check(ItemFileWriter(ctx.file(kFile), v, table));
     };
     k.edit = [](const DataContext& ctx, ReadWarnings& warnings, const RecordEditor& editor, bool save) {

@@ -37,6 +37,11 @@ DataKind monstersKind() {
         checkEditKeys(edits, {}, head(table));
         const GameVersion v = ctx.version;
         applyRecords(table.records, edits, [&](auto& io, MonsterRecord& r) { layoutMonster(io, r, v); });
+        if (v.isGameI())
+            for (std::size_t i = 0; i < table.records.size(); ++i) {
+                requireFlags(i + 1, "Specials", table.records[i].Specials, 20);
+                requireFlags(i + 1, "Spells", table.records[i].Spells);
+            }
         check(SaveMonsters(ctx.file(kFile), v, table));
     };
     k.edit = [](const DataContext& ctx, ReadWarnings& warnings, const RecordEditor& editor, bool save) {
