@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editors/compare/field_places.h"
+#include "fields/box_limits.h"
 #include "fields/qt/text_boxes.h"
 #include "fields/widths.h"
 #include "formats/compare.h"
@@ -12,6 +13,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -135,10 +137,23 @@ public:
         R* l = liveAt(index);
         const R* r = referenceAt(index);
         if (!l || !r) return false;
-        for (const FieldPlace& p : places(*l))
+        const std::vector<FieldPlace> where = places(*l);
+        for (const FieldPlace& p : where)
             for (const std::string& f : fields)
                 if (f == p.name && !(p.flags & FieldReadOnly))
                     p.copy(reinterpret_cast<char*>(l) + p.offset, reinterpret_cast<const char*>(r) + p.offset);
+        // A box that stores its value into a second field too (the current and
+        // the most hit points) does so for a value taken back, unless that
+        // field is taken itself.
+        for (const FieldPlace& p : where) {
+            if (std::find(fields.begin(), fields.end(), p.name) == fields.end() || (p.flags & FieldReadOnly)) continue;
+            const fields::BoxDeclaration* box = fields::findBox(kindName(), "", p.name);
+            if (!box || box->mirror.empty() || std::find(fields.begin(), fields.end(), box->mirror) != fields.end())
+                continue;
+            for (const FieldPlace& m : where)
+                if (m.name == box->mirror && m.size == p.size && !(m.flags & FieldReadOnly))
+                    m.copy(reinterpret_cast<char*>(l) + m.offset, reinterpret_cast<const char*>(r) + p.offset);
+        }
         return true;
     }
     void withOriginal(int index, const std::function<void()>& f) override {

@@ -11,6 +11,7 @@
 #include "editors/compare/differences_view.h"
 #include "editors/compare/reference_set.h"
 #include "editors/editor_window.h"
+#include "editors/characters/character_editor.h"
 #include "editors/items/item_editor.h"
 #include "editors/monsters/monster_editor.h"
 #include "editors/spells/spell_editor.h"
@@ -326,6 +327,42 @@ TEST_F(CompareTest, TakeOriginalSavesTheReferenceBytesOfThoseFieldsAndNothingEls
     // Undo gives the values back one step at a time.
     w->undoStack()->undo();
     EXPECT_TRUE(w->ListofMonsters->item(2)->font().bold());
+}
+
+// Hit points taken back follow the box's rule: the most hit points take the
+// same value (the box stores into both), unless they are taken themselves.
+TEST_F(CompareTest, TakingBackHitPointsSetsTheMostHitPointsAsTheBoxDoes) {
+    for (const fs::path& dir : {game_.path(), referenceDir_.path()}) {
+        const std::string make = std::string("'") + TAVREL_SAMPLE_EXE + "' '" + dir.string() + "' --game 2 >/dev/null";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+    }
+    CharacterFile original;
+    ASSERT_TRUE(loadCharacters(referenceDir_ / "tdata4.tvl", original));
+    const CharacterRecord& was = original.records.at(0);
+    CharacterFile edited = original;
+    edited.records.at(0).HitPoints = static_cast<std::int16_t>(was.HitPoints == 900 ? 901 : 900);
+    edited.records.at(0).MaxHitPoints = edited.records.at(0).HitPoints;
+    ASSERT_TRUE(saveCharacters(gameFile("tdata4.tvl"), edited));
+    start(2);
+    ASSERT_TRUE(compareWithReference());
+    press(QStringLiteral("CharacterEditorButton"));
+    CharacterEditor* w = window<CharacterEditor>();
+    ASSERT_TRUE(w);
+    pick(w->ListofCharacters, 1);
+    CompareView* view = CompareView::of(w).front();
+    ASSERT_TRUE(view->takeOriginal({"HitPoints"}, QStringLiteral("Take original Hit Points")));
+    click(w->SaveButton, QMessageBox::Yes);
+    CharacterFile saved;
+    ASSERT_TRUE(loadCharacters(gameFile("tdata4.tvl"), saved));
+    EXPECT_EQ(saved.records.at(0).HitPoints, was.HitPoints);
+    EXPECT_EQ(saved.records.at(0).MaxHitPoints, was.HitPoints);
+    // Both taken: each as the reference holds it.
+    w->undoStack()->undo();
+    ASSERT_TRUE(view->takeOriginal({"HitPoints", "MaxHitPoints"}, QStringLiteral("Take original of both")));
+    click(w->SaveButton, QMessageBox::Yes);
+    ASSERT_TRUE(loadCharacters(gameFile("tdata4.tvl"), saved));
+    EXPECT_EQ(saved.records.at(0).HitPoints, was.HitPoints);
+    EXPECT_EQ(saved.records.at(0).MaxHitPoints, was.MaxHitPoints);
 }
 
 TEST_F(CompareTest, NextDifferenceGoesToTheFirstDifferingBoxOnItsPage) {
