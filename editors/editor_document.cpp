@@ -51,7 +51,7 @@ public:
         return p && p->target_ == target_ && p->place_ == place_;
     }
     void takeAfter(Patch& later) override { after_ = static_cast<FieldPatch&>(later).after_; }
-    bool unchanged() const override { return before_ == after_; }
+    bool unchanged() const override { return fields::sameBytes(before_, after_); }
     void note(DocumentChange& change) const override { change.add(place_.record, control_); }
 
 private:

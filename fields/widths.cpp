@@ -1,5 +1,7 @@
 #include "fields/widths.h"
 
+#include <bit>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -242,6 +244,13 @@ Conversion convert(std::string_view text, Width width, std::int64_t subtract) {
     if (c && width == Width::Float32 && !text.empty() && text.front() == '-' && std::get<float>(c.value) == 0.0f)
         c.value = -0.0f;
     return c;
+}
+
+
+bool sameBytes(const FieldValue& a, const FieldValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* x = std::get_if<float>(&a)) return std::bit_cast<std::uint32_t>(*x) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return a == b;
 }
 
 }  // namespace tavrel::fields

@@ -72,6 +72,10 @@ using FieldValue = std::variant<std::uint8_t, std::int16_t, std::int32_t, float,
 
 Width widthOf(const FieldValue& v);
 
+// Whether two values would write the same bytes: a float's minus zero is not
+// its zero (== says it is), nor is one NaN another.
+bool sameBytes(const FieldValue& a, const FieldValue& b);
+
 // The display text of a value.
 std::string toText(std::int64_t v);
 std::string toText(float v);  // the shortest text that reads back to the same float
