@@ -126,12 +126,17 @@ double median(std::vector<double> v) {
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
+// Clicks the title screen's `button` and waits for its editor window.
+bool openFromTitle(app::MainForm& frame, const QString& button) {
+    QPushButton* b = frame.titleScreen()->button(button);
+    if (!b || !b->isEnabled()) return false;
+    b->click();
+    return waitFor([&] { return openedEditor(frame) != nullptr; });
+}
+
 // The undo figures of the character editor, printed as lines of text.
 int undoFigures(app::MainForm& frame) {
-    QPushButton* button = frame.titleScreen()->button(QStringLiteral("CharacterEditorButton"));
-    if (!button || !button->isEnabled()) return 1;
-    button->click();
-    if (!waitFor([&] { return openedEditor(frame) != nullptr; })) return 1;
+    if (!openFromTitle(frame, QStringLiteral("CharacterEditorButton"))) return 1;
     auto* e = frame.findChild<editors::CharacterEditor*>();
     if (!e) return 1;
     QApplication::processEvents();
@@ -186,10 +191,7 @@ int undoFigures(app::MainForm& frame) {
 
 // The recovery figures of the character editor, printed as lines of text.
 int recoveryFigures(app::MainForm& frame) {
-    QPushButton* button = frame.titleScreen()->button(QStringLiteral("CharacterEditorButton"));
-    if (!button || !button->isEnabled()) return 1;
-    button->click();
-    if (!waitFor([&] { return openedEditor(frame) != nullptr; })) return 1;
+    if (!openFromTitle(frame, QStringLiteral("CharacterEditorButton"))) return 1;
     auto* e = frame.findChild<editors::CharacterEditor*>();
     if (!e) return 1;
     QApplication::processEvents();
@@ -327,10 +329,7 @@ int tableFigures(app::MainForm& frame, const QString& button) {
 // listeners refreshed everything: every cell of the Table re-read, and the data
 // file read again and its writer run for the Bytes page.
 int changeFigures(app::MainForm& frame, const QString& button) {
-    QPushButton* b = frame.titleScreen()->button(button);
-    if (!b || !b->isEnabled()) return 1;
-    b->click();
-    if (!waitFor([&] { return openedEditor(frame) != nullptr; })) return 1;
+    if (!openFromTitle(frame, button)) return 1;
     QApplication::processEvents();
     editors::RecordListBox* list = nullptr;
     editors::RecordTablePage* table = nullptr;
@@ -388,10 +387,7 @@ int changeFigures(app::MainForm& frame, const QString& button) {
 
 // The filter figures of the monster editor, printed as lines of text.
 int filterFigures(app::MainForm& frame) {
-    QPushButton* button = frame.titleScreen()->button(QStringLiteral("MonsterEditorButton"));
-    if (!button || !button->isEnabled()) return 1;
-    button->click();
-    if (!waitFor([&] { return openedEditor(frame) != nullptr; })) return 1;
+    if (!openFromTitle(frame, QStringLiteral("MonsterEditorButton"))) return 1;
     auto* e = frame.findChild<editors::MonsterEditor*>();
     if (!e) return 1;
     editors::RecordListBox* list = e->ListofMonsters;

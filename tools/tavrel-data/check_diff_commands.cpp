@@ -43,19 +43,13 @@ std::function<std::optional<int>()> addCheckAndDiff(CLI::App& app) {
     return [o]() -> std::optional<int> {
         if (!o->check->parsed() && !o->diff->parsed()) return std::nullopt;
         const GameVersion version{o->game, o->game2Version};
-        try {
+        return reportingFailures([&] {
             if (o->check->parsed()) {
                 if (!std::filesystem::is_directory(o->dir)) throw BadInput(o->dir + " is not a directory");
                 return checkCommand(DataContext{o->dir, version}, o->json, std::cout);
             }
             return diffCommand(version, o->dir, o->otherDir, o->kind, o->json, std::cout, std::cerr);
-        } catch (const BadInput& e) {
-            std::cerr << "tavrel-data: " << e.what() << "\n";
-            return 2;
-        } catch (const std::exception& e) {
-            std::cerr << "tavrel-data: " << e.what() << "\n";
-            return 1;
-        }
+        });
     };
 }
 

@@ -120,11 +120,6 @@ Json readEdits(const std::string& path) {
     }
 }
 
-// A file the edit read changed on disk before its save: exit 3.
-struct FileChanged : FileError {
-    using FileError::FileError;
-};
-
 // Runs an edit that reads a data file and saves it: the save writes nothing
 // when the file changed on disk since the edit read it.
 void runChecked(const std::function<void()>& edit) {
@@ -233,7 +228,7 @@ int runCommand(int argc, char** argv) {
     if (const auto status = runRefs()) return *status;
     if (const auto status = runLayout()) return *status;
     if (const auto status = runPatch()) return *status;
-    try {
+    return reportingFailures([&]() -> int {
         if (rename->parsed()) {
             runChecked([&] {
                 renameCommand(DataContext{dir, GameVersion{game, game2Version}}, kindName, renameIndex, newName);
@@ -305,19 +300,7 @@ int runCommand(int argc, char** argv) {
             printWarnings();
         }
         return 0;
-    } catch (const BadInput& e) {
-        std::cerr << "tavrel-data: " << e.what() << "\n";
-        return 2;
-    } catch (const FileChanged& e) {
-        std::cerr << "tavrel-data: " << e.what() << "\n";
-        return 3;
-    } catch (const FileError& e) {
-        std::cerr << "tavrel-data: " << e.what() << "\n";
-        return 1;
-    } catch (const std::exception& e) {
-        std::cerr << "tavrel-data: " << e.what() << "\n";
-        return 1;
-    }
+    });
 }
 
 }  // namespace tavrel::data

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 
@@ -35,6 +36,21 @@ std::string readEditsText(const std::string& path, const std::string& what) {
     text << in.rdbuf();
     if (in.bad()) throw BadInput("cannot read the " + what + " " + path);
     return std::move(text).str();
+}
+
+int reportingFailures(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const BadInput& e) {
+        std::cerr << "tavrel-data: " << e.what() << "\n";
+        return 2;
+    } catch (const FileChanged& e) {
+        std::cerr << "tavrel-data: " << e.what() << "\n";
+        return 3;
+    } catch (const std::exception& e) {
+        std::cerr << "tavrel-data: " << e.what() << "\n";
+        return 1;
+    }
 }
 
 bool registerKind(DataKind kind) {

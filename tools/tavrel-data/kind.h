@@ -39,6 +39,16 @@ namespace tavrel::data {
 struct FileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// A data file another program changed after the command read it: nothing was
+// written (exit 3).
+struct FileChanged : FileError {
+    using FileError::FileError;
+};
+
+// Runs a subcommand's body and turns what it throws into one line on standard
+// error and the exit status: 2 for bad input, 3 for a file changed on disk
+// meanwhile, 1 for anything else (a file that cannot be read or written).
+int reportingFailures(const std::function<int()>& body);
 
 struct DataContext {
     std::filesystem::path dir;

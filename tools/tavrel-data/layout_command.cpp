@@ -2,6 +2,7 @@
 #include "layout_command.h"
 
 #include "json_walker.h"
+#include "kind.h"
 
 #include <cstdio>
 #include <iostream>
@@ -123,7 +124,7 @@ std::function<std::optional<int>()> addLayoutCommand(CLI::App& app) {
 
     return [o]() -> std::optional<int> {
         if (!o->layout->parsed()) return std::nullopt;
-        try {
+        return reportingFailures([&] {
             const auto kind = recordKindNamed(o->kind);
             if (!kind) {
                 std::string known;
@@ -148,13 +149,7 @@ std::function<std::optional<int>()> addLayoutCommand(CLI::App& app) {
             std::cout.flush();
             if (!std::cout) throw std::runtime_error("the map could not be written to the standard output");
             return 0;
-        } catch (const BadInput& e) {
-            std::cerr << "tavrel-data: " << e.what() << "\n";
-            return 2;
-        } catch (const std::exception& e) {
-            std::cerr << "tavrel-data: " << e.what() << "\n";
-            return 1;
-        }
+        });
     };
 }
 

@@ -9,12 +9,12 @@
 // (nothing written); 4 conflicts (nothing written).
 #include "patch_command.h"
 
+#include "kind.h"
+
 #include "formats/patch.h"
 
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 namespace tavrel::data {
 namespace {
@@ -29,12 +29,9 @@ std::string versionText(const GameVersion& v) {
 }
 
 Patch loadPatch(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw PatchError("cannot open the patch " + file);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string text = readEditsText(file, "patch");
     try {
-        return patch::readPatch(text.str());
+        return patch::readPatch(text);
     } catch (const PatchError& e) {
         throw PatchError(file + ": " + e.what());
     }
@@ -198,18 +195,16 @@ std::function<std::optional<int>()> addPatch(CLI::App& app) {
     return [o]() -> std::optional<int> {
         if (!o->patch->parsed()) return std::nullopt;
         const GameVersion version{o->game, o->game2Version};
-        try {
-            if (o->make->parsed()) return makeCommand(version, o->dir, o->otherDir, o->kinds, o->output);
-            if (o->apply->parsed())
-                return applyCommand(version, o->dir, o->patchFile, o->dryRun, o->skipConflicts);
-            return mergeCommand(o->dir, o->otherDir, o->prefer, o->output);
-        } catch (const PatchError& e) {
-            std::cerr << "tavrel-data: " << e.what() << "\n";
-            return 2;
-        } catch (const std::exception& e) {
-            std::cerr << "tavrel-data: " << e.what() << "\n";
-            return 1;
-        }
+        return reportingFailures([&] {
+            try {
+                if (o->make->parsed()) return makeCommand(version, o->dir, o->otherDir, o->kinds, o->output);
+                if (o->apply->parsed())
+                    return applyCommand(version, o->dir, o->patchFile, o->dryRun, o->skipConflicts);
+                return mergeCommand(o->dir, o->otherDir, o->prefer, o->output);
+            } catch (const PatchError& e) {
+                throw BadInput(e.what());  // a bad patch is bad input
+            }
+        });
     };
 }
 

@@ -104,16 +104,10 @@ std::function<std::optional<int>()> addRefs(CLI::App& app) {
         ->required();
     return [o]() -> std::optional<int> {
         if (!o->refs->parsed()) return std::nullopt;
-        try {
+        return reportingFailures([&] {
             return refsCommand(DataContext{o->dir, GameVersion{o->game, o->game2Version}}, o->kind, o->index, o->json,
                                std::cout, std::cerr);
-        } catch (const BadInput& e) {
-            std::cerr << "tavrel-data: " << e.what() << "\n";
-            return 2;
-        } catch (const std::exception& e) {
-            std::cerr << "tavrel-data: " << e.what() << "\n";
-            return 1;
-        }
+        });
     };
 }
 
