@@ -41,6 +41,7 @@
 #pragma once
 
 #include "fields/numeric_field_rule.h"
+#include "formats/same_value.h"
 
 #include <QHash>
 #include <QList>
@@ -154,7 +155,7 @@ public:
         return p && p->live_ == live_;
     }
     void takeAfter(Patch& later) override { after_ = std::move(static_cast<ValuePatch&>(later).after_); }
-    bool unchanged() const override { return before_ == after_; }
+    bool unchanged() const override { return sameValue(before_, after_); }
 
 private:
     T* live_;
@@ -165,7 +166,7 @@ template <class T>
 class ValueWatch final : public Watch {
 public:
     explicit ValueWatch(T& live) : live_(&live), before_(live) {}
-    bool changed() const override { return !(*live_ == before_); }
+    bool changed() const override { return !sameValue(*live_, before_); }
     std::unique_ptr<Patch> patch() override { return std::make_unique<ValuePatch<T>>(live_, before_, *live_); }
 
 private:
@@ -206,13 +207,13 @@ template <class R>
 class RecordsWatch final : public Watch {
 public:
     RecordsWatch(std::vector<R>& live, int first) : live_(&live), before_(live), first_(first) {}
-    bool changed() const override { return !(*live_ == before_); }
+    bool changed() const override { return !sameValue(*live_, before_); }
     std::unique_ptr<Patch> patch() override {
         if (live_->size() != before_.size())
             return std::make_unique<ValuePatch<std::vector<R>>>(live_, before_, *live_);
         std::vector<typename RecordsPatch<R>::Change> changes;
         for (std::size_t i = 0; i < before_.size(); ++i)
-            if (!((*live_)[i] == before_[i])) changes.push_back({i, std::move(before_[i]), (*live_)[i]});
+            if (!sameValue((*live_)[i], before_[i])) changes.push_back({i, std::move(before_[i]), (*live_)[i]});
         return std::make_unique<RecordsPatch<R>>(live_, std::move(changes), first_);
     }
 

@@ -58,7 +58,10 @@ bool operator==(const FieldValue& a, const FieldValue& b) {
     switch (a.type) {
     case ValueType::Integer:
     case ValueType::Money: return a.integer == b.integer;
-    case ValueType::Float: return a.real == b.real || (std::isnan(a.real) && std::isnan(b.real));
+    // -0 and 0 are different bytes in the file.
+    case ValueType::Float:
+        return (a.real == b.real && std::signbit(a.real) == std::signbit(b.real)) ||
+               (std::isnan(a.real) && std::isnan(b.real));
     case ValueType::Text: return a.text == b.text;
     }
     return false;

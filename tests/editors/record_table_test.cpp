@@ -260,6 +260,42 @@ TEST_P(RecordTableTest, AnEditInACellIsTheEditOfItsBoxAndOneStep) {
     }
 }
 
+// A float's minus zero is other bytes than its zero: typed over a 0 it is a step
+// of its own, and undoing it gives back the file's bytes.
+TEST_P(RecordTableTest, AMinusZeroTypedOverAZeroIsAStepAndUndoesToTheFilesBytes) {
+    const int game = GetParam();
+    if (game == 1) GTEST_SKIP() << "a Tavrel I monster's specials are flags, not typed numbers";
+    makeSample(game);
+    start(game);
+    EditorWindow* w = open("MonsterEditorButton");
+    ASSERT_NE(w, nullptr);
+    const auto before = files();
+    const int col = column("See Invisible");
+    ASSERT_GT(col, 0);
+    int row = -1;
+    for (int r = 0; r < page_->proxy()->rowCount() && row < 0; ++r)
+        if (cell(r, col) == QStringLiteral("0")) row = r;
+    ASSERT_GE(row, 0) << "no monster with a 0 there";
+    const int steps = w->undoStack()->count();
+
+    // The text as a paste or the cell's editor hands it to the table.
+    ASSERT_TRUE(page_->proxy()->setData(page_->proxy()->index(row, col), QStringLiteral("-0"), Qt::EditRole));
+    QApplication::processEvents();
+    EXPECT_EQ(w->undoStack()->count(), steps + 1);
+    EXPECT_TRUE(w->SaveButton->isEnabled());
+    save(w);
+    const auto minusZero = files();
+    EXPECT_TRUE(minusZero != before) << "the -0 was not saved";
+
+    w->undoStack()->undo();
+    QApplication::processEvents();
+    save(w);
+    EXPECT_TRUE(files() == before) << "undone, the files differ from the ones read";
+    w->undoStack()->redo();
+    save(w);
+    EXPECT_TRUE(files() == minusZero) << "redone, the files differ from the ones saved";
+}
+
 TEST_P(RecordTableTest, AChoiceCellStoresWithItsListsRuleAndAPasteIsOneStep) {
     const int game = GetParam();
     makeSample(game);

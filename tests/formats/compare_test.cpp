@@ -3,6 +3,7 @@
 // Tavrel II rename moved a record's runs), and the per-record answers agreeing
 // with the whole-set comparison on two sample sets.
 #include "formats/compare.h"
+#include "formats/same_value.h"
 
 #include "tests/formats/file_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -10,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -145,6 +150,59 @@ TEST(CompareRecords, CountsTheDifferingBytesNoFieldCoversEvenWhereARenameMovedTh
 
 // The per-record answers and the whole-set comparison agree: the records
 // compareSets lists are exactly those recordsDiffer marks, in every kind.
+// A float compares by the bytes it writes: -0 is not 0, and a NaN read from a
+// file is the same NaN when nothing touched it. The rest compares by value.
+TEST(SameValue, FloatsCompareByTheirBytesInEveryRecordThatHoldsThem) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::function<void(MonsterRecord&)> change;
+        bool same;
+    };
+    const Case cases[] = {
+        {"nothing", [](MonsterRecord&) {}, true},
+        {"a special 0 to -0", [](MonsterRecord& r) { r.Specials[20] = -0.0f; }, false},
+        {"a NaN on both sides", [&](MonsterRecord&) {}, true},
+        {"an integer beside a NaN", [](MonsterRecord& r) { r.HitPoints += 1; }, false},
+        {"the NaN's payload", [](MonsterRecord& r) { r.Specials[3] = std::bit_cast<float>(0x7fc00001u); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MonsterRecord a;
+        a.Name = "Orc";
+        if (std::string_view(c.what) != "nothing") a.Specials[3] = nan;
+        MonsterRecord b = a;
+        c.change(b);
+        EXPECT_EQ(sameValue(a, b), c.same);
+        EXPECT_EQ(sameValue(std::vector<MonsterRecord>{a, a}, std::vector<MonsterRecord>{a, b}), c.same);
+    }
+    // Every record type holding floats: a float nested in a group or kept
+    // beside the file's fields counts as well.
+    CharacterRecord c1, c2;
+    c2.AgeYears = -0.0f;
+    EXPECT_FALSE(sameValue(c1, c2));
+    ItemRecord i1, i2;
+    i2.AttackModifier = -0.0f;
+    EXPECT_FALSE(sameValue(i1, i2));
+    GuildRecord g1, g2;
+    g2.AbilityRates[5] = -0.0f;
+    EXPECT_FALSE(sameValue(g1, g2));
+    RaceRecord r1, r2;
+    r2.ExpFactor = -0.0f;
+    EXPECT_FALSE(sameValue(r1, r2));
+    EXPECT_FALSE(sameValue(0.0f, -0.0f));
+    EXPECT_TRUE(sameValue(nan, nan));
+}
+
+TEST(CompareRecords, AMinusZeroDiffersFromAZero) {
+    const GameVersion v{2, 1};
+    MonsterRecord a, b;
+    b.Specials[20] = -0.0f;
+    EXPECT_TRUE(recordsDiffer(a, b, v));
+    b.Specials[20] = 0.0f;
+    EXPECT_FALSE(recordsDiffer(a, b, v));
+}
+
 TEST(CompareSets, AgreesWithTheRecordComparisonAndNamesTheGivenDirectories) {
     for (const GameVersion v : {GameVersion{1, 1}, GameVersion{2, 1}}) {
         TempDir a, b;
