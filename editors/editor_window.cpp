@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTabWidget>
@@ -268,6 +270,14 @@ void EditorWindow::SaveButton_Click() {
     // A value typed into a box and not yet committed belongs to the save.
     fields::NumericField::commitFocused();
     commitFocusedBox();
+    // The question, the progress window and the confirmation each take the
+    // focus; it comes back where it was, not into whichever box the window
+    // reaches first (leaving that box later would commit what it shows).
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    const fields::NumericField::HoldLeaves held;
+    const auto refocus = qScopeGuard([focused] {
+        if (focused && focused->isVisible() && focused->isEnabled()) focused->setFocus(Qt::OtherFocusReason);
+    });
     const QString question = saveQuestion();
     if (!question.isEmpty() && !ask(question)) return;
     // Nothing follows when the user chose Re-load or Cancel at a changed file.

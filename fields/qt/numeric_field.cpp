@@ -139,7 +139,7 @@ bool NumericField::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
         // A context menu opening or another program's window becoming active is not
         // leaving the box.
-        if (!focusReallyMoves(event)) return false;
+        if (!focusReallyMoves(event) || held_ > 0) return false;
         run(FieldEvent::Leave);
         return false;
     default:

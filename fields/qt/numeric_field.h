@@ -73,6 +73,17 @@ public:
     // some other way without taking the focus from the box can call it.
     static void commitFocused();
 
+    // While one lives, the focus leaving a box commits nothing: a save's own
+    // question and progress windows move the focus, which is no leaving by the
+    // user (the save commits the focused box before it asks).
+    class HoldLeaves {
+    public:
+        HoldLeaves() { ++held_; }
+        ~HoldLeaves() { --held_; }
+        HoldLeaves(const HoldLeaves&) = delete;
+        HoldLeaves& operator=(const HoldLeaves&) = delete;
+    };
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -87,6 +98,7 @@ private:
     const QObject* boxObject_;
     QPointer<QLineEdit> mirror_;
     NumericFieldRule rule_;
+    static inline int held_ = 0;
 };
 
 // Attaches the rule to the box (replacing an earlier binding of that box) and

@@ -422,6 +422,8 @@ private:
     }
 
     void save() {
+        // The click takes the focus to the button, as a mouse click in an active window does.
+        focus(window_->SaveButton);
         const QStringList said = click(window_->SaveButton, QMessageBox::Yes);
         for (const QString& t : said) RC_ASSERT(!t.contains(QStringLiteral("Nothing was saved")));
         RC_ASSERT(stack()->isClean());

@@ -543,6 +543,43 @@ TEST_F(UndoTest, ModifiedMarkerFollowsTheSavedState) {
     EXPECT_EQ(e->windowTitle(), caption);
 }
 
+// A non-combat spell shows 0 in its combat boxes whatever they hold, and
+// leaving such a box stores what it shows. A save's own windows move the focus
+// about; that is no leaving by the user: after undoing and redoing a typed
+// value, a save writes that value, and the focus is where it was.
+TEST_F(UndoTest, ASaveLeavesNoBoxAndRedoneStepsSaveWhatTheyDid) {
+    makeSample(1);
+    start(1);
+    press(QStringLiteral("SpellButton"));
+    auto* e = qobject_cast<SpellEditor*>(active());
+    ASSERT_NE(e, nullptr);
+    e->showMaximized();
+    pickRow(e->SpellList, 0);
+    ASSERT_EQ(e->TypeText->currentText(), QStringLiteral("NON-COMBAT")) << "the sample's first spell changed";
+    activate(e->ClassText);
+    e->ClassText->setCurrentIndex(0);
+    emit e->ClassText->activated(0);
+    QApplication::processEvents();
+    e->document()->endMerge();
+    e->SpellTab->setCurrentWidget(e->MonstersText->parentWidget());
+    typeOnly(e->MonstersText, QStringLiteral("9"));
+    QTest::keyClick(e->MonstersText, Qt::Key_Tab);
+    const int steps = e->undoStack()->index();
+    ASSERT_EQ(steps, 2);
+    save(e);
+    EXPECT_EQ(QApplication::focusWidget(), e->SaveButton);
+    const Files edited = files();
+
+    while (e->undoStack()->canUndo()) e->undoStack()->undo();
+    save(e);
+    while (e->undoStack()->index() < steps) e->undoStack()->redo();
+    QApplication::processEvents();
+    EXPECT_EQ(e->MonstersText->text(), QStringLiteral("0")) << "shown as a non-combat spell's";
+    save(e);
+    EXPECT_EQ(e->undoStack()->count(), steps) << "the save made a step of its own";
+    EXPECT_EQ(differing(files(), edited), "");
+}
+
 // A failed save leaves the window modified.
 TEST_F(UndoTest, AFailedSaveKeepsTheWindowModified) {
     makeSample(2);
