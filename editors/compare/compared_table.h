@@ -9,6 +9,7 @@
 #include "fields/qt/text_boxes.h"
 #include "fields/widths.h"
 #include "formats/compare.h"
+#include "formats/same_value.h"
 #include "formats/files.h"
 
 #include <QString>
@@ -175,7 +176,8 @@ public:
         const R* l = liveAt(index);
         if (!l) return false;
         if (index > int(saved_.size())) return true;
-        return recordsDiffer(*l, saved_[std::size_t(index - 1)], version_());
+        // Any value of the record, compared as the file would hold it.
+        return !sameValue(*l, saved_[std::size_t(index - 1)]);
     }
 
 private:
