@@ -10,17 +10,26 @@
 // the Bytes window of a window without pages, a field is picked first. Run it
 // on a real display or under xvfb-run. The settings are kept in a temporary
 // folder, so the user's own are not touched. With SHOTS_COMPARE_WITH=DIR in the
-// environment, the window is compared with the set in DIR.
+// environment, the window is compared with the set in DIR. With SHOTS_FORMULA
+// set, a window with a Table then walks a modder's evening: a filter, a column
+// selected, "Edit Cells…" with a formula and its preview, Apply, the Table in
+// its own window maximised, History and a step back, Save.
+#include "app/history_window.h"
 #include "app/main_form.h"
 #include "app/title_screen.h"
 #include "app/variables.h"
 #include "editors/bytes_view.h"
 #include "editors/compare/compare_menu.h"
+#include "editors/edit_cells_dialog.h"
 #include "editors/record_list_box.h"
 #include "editors/record_stepper.h"
 #include "editors/record_table.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QUndoView>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QUndoStack>
@@ -194,6 +203,94 @@ int main(int argc, char** argv) {
             }
             ++page;
         });
+    }
+    // What the formula walk keeps from one step to the next.
+    QPointer<tavrel::editors::RecordTablePage> table;
+    int column = 1;
+    // Grabs one top-level window (a dialog, the Table's window, History).
+    auto shootWindow = [&](QWidget* w, const QString& name) {
+        const QPixmap shot = w->screen()->grabWindow(0, w->frameGeometry().x(), w->frameGeometry().y(),
+                                                     w->frameGeometry().width(), w->frameGeometry().height());
+        const QString file = out.filePath(prefix + QLatin1Char('-') + name + QStringLiteral(".png"));
+        std::printf("%s %s\n", qPrintable(file), shot.save(file) ? "written" : "NOT written");
+    };
+    auto clickLater = [](QAbstractButton* b) {
+        if (b) QTimer::singleShot(0, b, [b] { b->click(); });
+    };
+    if (qEnvironmentVariableIsSet("SHOTS_FORMULA")) {
+        steps.push_back([&] {
+            table = editor ? editor->findChild<tavrel::editors::RecordTablePage*>() : nullptr;
+            if (!table) return;
+            if (tabs) tabs->setCurrentWidget(table);
+            table->setFilterText(QStringLiteral("Ghoul"));
+            tavrel::editors::RecordTableModel* model = table->model();
+            if (const int hits = model->columnOf(QStringLiteral("Hit Points")); hits > 0) column = hits;
+            while (column < model->columnCount() && !(model->rule(column) && model->isEditable(column))) ++column;
+            table->view()->selectColumn(column);
+            std::printf("formula: filter \"Ghoul\" shows %d rows; column %s selected\n", table->proxy()->rowCount(),
+                        model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toUtf8().constData());
+            clickLater(table->findChild<QPushButton*>(QStringLiteral("EditCellsButton")));
+        });
+        steps.push_back([&] {
+            auto* dialog = qobject_cast<tavrel::editors::EditCellsDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                std::printf("formula: no EditCellsDialog\n");
+                return;
+            }
+            dialog->formula()->setText(QStringLiteral("FirstLevel >= 10 ? min(x*1.5, 5000) : x+1"));
+            QApplication::processEvents();
+            if (!dialog->plan().error.isEmpty()) dialog->formula()->setText(QStringLiteral("rint(x*1.5)"));
+            QApplication::processEvents();
+            std::printf("formula: \"%s\": %zu change, %d clamped, %d stay, error \"%s\"\n",
+                        dialog->formula()->text().toUtf8().constData(), dialog->plan().changes.size(),
+                        dialog->plan().clamped, dialog->plan().stay, dialog->plan().error.toUtf8().constData());
+            shootWindow(dialog, QStringLiteral("formula-dialog"));
+        });
+        steps.push_back([&] {
+            auto* dialog = qobject_cast<tavrel::editors::EditCellsDialog*>(QApplication::activeModalWidget());
+            if (dialog) clickLater(dialog->findChild<QPushButton*>(QStringLiteral("ApplyFormulaButton")));
+        });
+        steps.push_back([&] {
+            if (!table) return;
+            std::printf("formula: applied, undo text \"%s\"\n",
+                        table->document()->undoStack()->undoText().toUtf8().constData());
+            shoot(QStringLiteral("formula-applied"));
+            if (auto* b = table->findChild<QPushButton*>(QStringLiteral("DetachTableButton"))) b->click();
+        });
+        steps.push_back([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("TableWindow") && w->isVisible()) w->showMaximized();
+        });
+        steps.push_back([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("TableWindow") && w->isVisible()) {
+                    shootWindow(w, QStringLiteral("table-window"));
+                    shoot(QStringLiteral("table-window-page"));
+                    w->close();
+                }
+            if (auto* history = frame.findChild<QAction*>(QStringLiteral("HistoryAction"))) history->trigger();
+        });
+        steps.push_back([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* h = qobject_cast<HistoryWindow*>(w); h && h->isVisible()) {
+                    const QModelIndex back = h->view()->model()->index(std::max(0, h->view()->model()->rowCount() - 3), 0);
+                    h->view()->setCurrentIndex(back);
+                    QApplication::processEvents();
+                    shootWindow(h, QStringLiteral("history"));
+                }
+        });
+        steps.push_back([&] {
+            if (auto* e = editor ? editor->findChild<QPushButton*>(QStringLiteral("SaveButton")) : nullptr) clickLater(e);
+        });
+        for (int i = 0; i < 3; ++i)
+            steps.push_back([&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    std::printf("save: \"%s\"\n", box->text().toUtf8().constData());
+                    QAbstractButton* yes = box->button(QMessageBox::Yes);
+                    clickLater(yes ? yes : box->button(QMessageBox::Ok));
+                }
+            });
+        steps.push_back([&] { shoot(QStringLiteral("saved")); });
     }
     steps.push_back([&] { QApplication::quit(); });
     std::size_t next = 0;
