@@ -13,11 +13,13 @@
 // A failure shrinks to the shortest sequence and prints its seed; run it again
 // with RC_PARAMS="reproduce=..." (the failure message gives the string). The
 // run is short unless RC_PARAMS says otherwise (scripts/long-properties.sh).
+#include "editors/edit_cells_dialog.h"
 #include "editors/editor_window.h"
 #include "editors/record_list_box.h"
 #include "editors/record_stepper.h"
 #include "editors/record_table.h"
 #include "fields/qt/numeric_field.h"
+#include "formats/compare.h"
 #include "tests/editors/editor_test_support.h"
 
 #include <QAbstractButton>
@@ -59,17 +61,18 @@ const bool shortRun = [] {
 
 // One user command; `a` picks among what the window offers at that moment.
 struct Op {
-    enum Kind { Pick, Type, Choose, Toggle, Press, Undo, Redo, Save, Reload, Cell, Paste, Name, Text, Tab } kind = Pick;
+    enum Kind { Pick, Type, Choose, Toggle, Press, Undo, Redo, Save, Reload, Cell, Paste, Name, Text, Tab, Formula } kind = Pick;
     unsigned a = 0, b = 0;
     std::string text;
 };
 
 std::ostream& operator<<(std::ostream& os, const Op& op) {
-    static const char* names[] = {"Pick", "Type", "Choose", "Toggle", "Press", "Undo", "Redo", "Save", "Reload", "Cell", "Paste", "Name", "Text", "Tab"};
+    static const char* names[] = {"Pick", "Type", "Choose", "Toggle", "Press", "Undo", "Redo", "Save", "Reload", "Cell", "Paste", "Name", "Text", "Tab", "Formula"};
     os << names[op.kind] << "(" << op.a;
-    if (op.kind == Op::Choose || op.kind == Op::Cell || op.kind == Op::Paste) os << "," << op.b;
+    if (op.kind == Op::Choose || op.kind == Op::Cell || op.kind == Op::Paste || op.kind == Op::Formula)
+        os << "," << op.b;
     if (op.kind == Op::Type || op.kind == Op::Cell || op.kind == Op::Paste || op.kind == Op::Name ||
-        op.kind == Op::Text)
+        op.kind == Op::Text || op.kind == Op::Formula)
         os << ",\"" << op.text << "\"";
     return os << ")";
 }
@@ -126,6 +129,15 @@ rc::Gen<Op> anyOp() {
         {1, rc::gen::map(rc::gen::pair(rc::gen::arbitrary<unsigned>(), names()),
                          [](const std::pair<unsigned, std::string>& p) { return Op{Op::Text, p.first, 0, p.second}; })},
         {1, op(Op::Tab)},
+        // A formula over a block of cells, as "Edit Cells…" applies it: past the
+        // bounds, negative, fractions, no number at all, another field.
+        {1, rc::gen::map(rc::gen::tuple(rc::gen::arbitrary<unsigned>(), rc::gen::arbitrary<unsigned>(),
+                                        rc::gen::element<std::string>("x*1.5", "x+10", "100", "min(x*2, 5000)",
+                                                                      "rint(x*1.1)", "-x", "x/0", "index", "x*1e9",
+                                                                      "0.5", "x >= 10 ? x*1.5 : x")),
+                         [](const std::tuple<unsigned, unsigned, std::string>& t) {
+                             return Op{Op::Formula, std::get<0>(t), std::get<1>(t), std::get<2>(t)};
+                         })},
         {3, op(Op::Undo)},
         {2, op(Op::Redo)},
         {1, op(Op::Save)},
@@ -167,6 +179,15 @@ protected:
         window_->showMaximized();
         QApplication::processEvents();
         actions_ = family.actions;
+        gameNumber_ = game;
+        byRecord_ = std::string(family.button) != "CustomiserButton";
+        QObject::connect(window_->document(), &EditorDocument::changed, window_, [this](const DocumentChange& c) {
+            if (c.cause != DocumentChange::Cause::Edit && c.cause != DocumentChange::Cause::Undo &&
+                c.cause != DocumentChange::Cause::Redo)
+                return;
+            touchedAll_ = touchedAll_ || c.everything;
+            for (const RecordChange& r : c.records) touched_.insert(r.record);
+        });
         readPoint_ = files();
         // A user starts by picking a record.
         pickRecord(first);
@@ -368,6 +389,28 @@ private:
         QApplication::processEvents();
     }
 
+    // A formula over up to five rows of one column from row a, column b, stored
+    // as the Edit Cells dialog's Apply stores it.
+    void formula(unsigned a, unsigned b, const std::string& text) {
+        RecordTablePage* page = table();
+        if (!page) return;
+        const QModelIndex from = cell(page, a, b);
+        if (!from.isValid()) return;
+        QAbstractItemModel* m = page->view()->model();
+        std::vector<QModelIndex> cells;
+        for (int row = from.row(); row < std::min(from.row() + 5, m->rowCount()); ++row)
+            cells.push_back(page->proxy()->mapToSource(m->index(row, from.column())));
+        const CellPlan plan = planCells(*page, cells, QString::fromStdString(text));
+        RC_ASSERT(plan.error.isEmpty());
+        const int index = stack()->index();
+        const bool stored = applyPlan(*page, plan);
+        QApplication::processEvents();
+        if (!stored) return;
+        // One step, named by the cells it changed.
+        RC_ASSERT(stack()->index() == index + 1);
+        RC_ASSERT(stack()->undoText().startsWith(QStringLiteral("Edit ")));
+    }
+
     // The text boxes of the window that are no numeric box: names (of a record, in the customiser).
     std::vector<QLineEdit*> nameBoxes() const {
         std::set<const QWidget*> numeric;
@@ -432,6 +475,8 @@ private:
         click(window_->RevertButton, QMessageBox::Yes);
         RC_ASSERT(stack()->count() == 0);
         readPoint_ = files();
+        touched_.clear();
+        touchedAll_ = false;
         shown_.clear();
         noteShown();
     }
@@ -451,6 +496,7 @@ private:
         case Op::Tab: switchTab(op.a); break;
         case Op::Cell: editCell(op.a, op.b, op.text); break;
         case Op::Paste: paste(op.a, op.b, op.text); break;
+        case Op::Formula: formula(op.a, op.b, op.text); break;
         case Op::Save:
             if (window_->SaveButton->isEnabled()) save();
             break;
@@ -497,6 +543,7 @@ private:
         save();
         const Files edited = files();
         const int steps = stack()->index();
+        checkOnlyStoredFieldsDiffer();
 
         while (stack()->canUndo()) {
             stack()->undo();
@@ -541,7 +588,36 @@ private:
         RC_ASSERT(differing(files(), undone) == std::string());
     }
 
+    // The saved files against those last read, through the layouts: no byte that
+    // no field covers changed, and only records the sequence stored to or showed.
+    void checkOnlyStoredFieldsDiffer() {
+        tavrel::test::TempDir read;
+        for (const auto& [name, bytes] : readPoint_) writeBytes(read.path() / name, bytes);
+        const SetComparison c = compareSets(read.path(), game_.path(), GameVersion{gameNumber_, 1});
+        // The customiser writes a Tavrel I record's padding as spaces after a
+        // name, whatever the padding held.
+        const bool padded = !byRecord_ && gameNumber_ == 1;
+        for (const FileComparison& f : c.files) {
+            if (f.uncoveredBytes != 0 && !padded)
+                RC_FAIL("tdata" + std::to_string(f.number) + ".tvl: " + std::to_string(f.uncoveredBytes) +
+                        " bytes that no field covers changed");
+            if (touchedAll_ || !byRecord_) continue;
+            for (const RecordDifference& d : f.changes) {
+                const int record = int(d.record);
+                bool shown = touched_.count(record) > 0;
+                for (const auto& [r, detail] : shown_) shown = shown || r == record;
+                if (!shown)
+                    RC_FAIL(d.kind + " record " + std::to_string(d.record) + " " + d.field +
+                            " changed, but no step stored to that record and it was never shown");
+            }
+        }
+    }
+
     EditorWindow* window_ = nullptr;
+    int gameNumber_ = 2;
+    bool byRecord_ = true;
+    std::set<int> touched_;
+    bool touchedAll_ = false;
     std::set<QString> actions_;
     Files readPoint_;
     std::set<std::pair<int, int>> shown_;
