@@ -27,6 +27,12 @@
 
 namespace tavrel::editors {
 
+qint64 fileLength(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(p, ec);
+    return ec ? 0 : static_cast<qint64>(size);
+}
+
 // --- ProgressScope ---------------------------------------------------------------------
 
 ProgressScope::ProgressScope(qint64 total, bool shown) : total_(total), visible_(shown) {

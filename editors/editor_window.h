@@ -71,6 +71,10 @@ class ProgressForm;
 
 namespace tavrel::editors {
 
+// A file's length in bytes, the total of a progress window; 0 when it cannot
+// be read (the read then says why).
+qint64 fileLength(const std::filesystem::path& p);
+
 // The progress window for one read or write. It opens when made (when the main
 // frame is there) and closes when destroyed. The text is the whole percentage of
 // done of the total; a reader's or writer's Progress is made with reporter().

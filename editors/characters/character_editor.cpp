@@ -31,12 +31,6 @@ constexpr int kMonsterFile = 5;
 // The opening's progress counts the three files' lengths and this.
 constexpr qint64 kProgressExtra = 860;
 
-qint64 fileLength(const std::filesystem::path& p) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(p, ec);
-    return ec ? 0 : static_cast<qint64>(size);
-}
-
 }  // namespace
 
 CharacterEditor::CharacterEditor()

@@ -45,12 +45,6 @@ const CountBox kCountBoxes[] = {
 constexpr int kCountMax = 9;
 constexpr int kCountLength = 1;
 
-qint64 fileLength(const std::filesystem::path& p) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(p, ec);
-    return ec ? 0 : static_cast<qint64>(size);
-}
-
 }  // namespace
 
 Confinement::Confinement() : EditorWindow(QStringLiteral("Confinement"), QStringLiteral("Confinement Editor")) {

@@ -35,12 +35,6 @@ int gameINameLimit(NameFileKind kind) {
 // What the progress of a Tavrel II read counts besides the record files' bytes.
 constexpr qint64 kProgressExtra = 200;
 
-qint64 fileLength(const std::filesystem::path& p) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(p, ec);
-    return ec ? 0 : static_cast<qint64>(size);
-}
-
 QString recordWord(NameFileKind kind) { return QString::fromLatin1(nameFileShape(kind).record); }
 
 QString indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }

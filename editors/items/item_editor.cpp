@@ -1,5 +1,7 @@
 #include "editors/items/item_editor.h"
 
+#include "editors/form_rows.h"
+
 #include "editors/compare/compare_view.h"
 #include "editors/compare/reference_set.h"
 #include "editors/value_names.h"
@@ -66,26 +68,10 @@ constexpr int kSpellFile = 2;
 constexpr int kItemProgressExtra = 500;  // the read's total is both files' lengths plus this
 const QString kNoneSelected = QStringLiteral("None selected!\n");
 
-QString indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
-
-QLineEdit* numberBox(const QString& name, int characters, QWidget* parent) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    const int digits = qMax(characters, 2) + 1;
-    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('8'))) + 14);
-    return box;
-}
-
 QLabel* label(const QString& text, QWidget* parent, QWidget* buddy = nullptr) {
     auto* l = new QLabel(text, parent);
     if (buddy) l->setBuddy(buddy);
     return l;
-}
-
-qint64 fileLength(const std::filesystem::path& p) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(p, ec);
-    return ec ? 0 : static_cast<qint64>(size);
 }
 
 }  // namespace
@@ -259,10 +245,10 @@ void ItemEditor::buildPages() {
     const QStringList guildNames = values::guilds(isGameI());
     for (int i = 0; i < 12; ++i) {
         AllowedGuild[i] = new QCheckBox(values::caption(guildNames[i]), guilds);
-        AllowedGuild[i]->setObjectName(indexed("AllowedGuild", i + 1));
+        AllowedGuild[i]->setObjectName(indexedName("AllowedGuild", i + 1));
         AllowedGuild[i]->setAccessibleName(AllowedGuild[i]->text().chopped(1));
         GuildLevel[i] = new QLabel(guilds);
-        GuildLevel[i]->setObjectName(indexed("GuildLevel", i + 1));
+        GuildLevel[i]->setObjectName(indexedName("GuildLevel", i + 1));
         GuildLevel[i]->setFrameShape(QFrame::StyledPanel);
         GuildLevel[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         GuildLevel[i]->setMinimumWidth(GuildLevel[i]->fontMetrics().horizontalAdvance(QStringLiteral("88888")) + 10);
@@ -286,7 +272,7 @@ void ItemEditor::buildPages() {
     sg->setHorizontalSpacing(10);
     constexpr int kSpecialRows = 7;
     for (int i = 0; i < 13; ++i) {
-        SpecialText[i] = numberBox(indexed("SpecialText", i + 1), 3, special);
+        SpecialText[i] = numberBox(indexedName("SpecialText", i + 1), 3, special);
         SpecialLabel[i] = label(QString::fromLatin1(kSpecialCaptions[i]), special, SpecialText[i]);
         const int col = 3 * (i / kSpecialRows);
         sg->addWidget(SpecialLabel[i], i % kSpecialRows, col);
@@ -310,8 +296,8 @@ void ItemEditor::buildPages() {
     tg->addWidget(new QLabel(QStringLiteral("Required"), stats), 0, 1);
     tg->addWidget(new QLabel(QStringLiteral("Modified"), stats), 0, 2);
     for (int i = 0; i < 6; ++i) {
-        Requirements[i] = numberBox(indexed("Requirements", i + 1), 2, stats);
-        Modifications[i] = numberBox(indexed("Modifications", i + 1), 3, stats);
+        Requirements[i] = numberBox(indexedName("Requirements", i + 1), 2, stats);
+        Modifications[i] = numberBox(indexedName("Modifications", i + 1), 3, stats);
         const QString stat = values::statistics()[i];
         Modifications[i]->setAccessibleName(stat + QStringLiteral(" modified"));
         tg->addWidget(label(values::caption(stat), stats, Requirements[i]), i + 1, 0);

@@ -87,12 +87,6 @@ const char* const kDescriptionFile = "tdata19.tvl";
 constexpr int kMonsterFile = 5;
 constexpr int kItemFile = 3;
 
-qint64 fileLength(const std::filesystem::path& p) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(p, ec);
-    return ec ? 0 : static_cast<qint64>(size);
-}
-
 }  // namespace
 
 QString MonsterEditor::monsterTypeName(int code) {

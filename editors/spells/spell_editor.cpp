@@ -41,12 +41,6 @@ constexpr int kCombat = 0;
 constexpr int kNonCombat = 1;
 constexpr std::int16_t kNonCombatType = -1;
 
-qint64 fileLength(const std::filesystem::path& p) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(p, ec);
-    return ec ? 0 : static_cast<qint64>(size);
-}
-
 // A combat field's box shows 0 while the spell is not a combat spell; a commit
 // stores what the box shows, as for any box.
 fields::Target zeroUnless(fields::Target t, std::function<bool()> nonCombat) {

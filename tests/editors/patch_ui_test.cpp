@@ -14,6 +14,7 @@
 #include "formats/files.h"
 #include "formats/patch.h"
 #include "tests/editors/editor_test_support.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 #include <QAction>
@@ -39,18 +40,8 @@ using tavrel::test::writeBytes;
 
 const GameVersion kVersion{2, 1};
 
-std::string shellQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string fileText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using tavrel::test::fileText;
+using tavrel::test::shellQuote;
 
 std::map<std::string, Bytes> snapshot(const fs::path& dir) {
     std::map<std::string, Bytes> out;

@@ -3,6 +3,7 @@
 // of a change, a moved record, dry runs and skipped conflicts; merge with and
 // without --prefer; bad patches refused with nothing written; and a patch
 // applied to all its files or to none when a save fails midway.
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 #include "formats/file_set.h"
@@ -31,30 +32,12 @@ using test::TempDir;
 using test::writeBytes;
 using Json = nlohmann::ordered_json;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string shellQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string fileText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using Result = test::ProgramRun;
+using test::fileText;
+using test::shellQuote;
 
 Result run(const std::vector<std::string>& args, const fs::path& scratch) {
-    std::string cmd = shellQuote(TAVREL_DATA_EXE);
-    for (const auto& a : args) cmd += " " + shellQuote(a);
-    cmd += " >" + shellQuote((scratch / "stdout.txt").string()) + " 2>" + shellQuote((scratch / "stderr.txt").string());
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, fileText(scratch / "stdout.txt"), fileText(scratch / "stderr.txt")};
+    return test::runProgram(TAVREL_DATA_EXE, args, scratch);
 }
 
 std::map<std::string, std::vector<std::uint8_t>> snapshot(const fs::path& dir) {
