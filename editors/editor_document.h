@@ -400,6 +400,14 @@ public:
     // last hold is released: a view that makes another record current for a
     // moment (the Table storing into a row) holds them, so no listener hears of
     // a change while the record current is not the one shown.
+    // Says that any record may have changed, for a change made outside the
+    // document's own steps (the whole table read again from other bytes).
+    void noticeEverything(DocumentChange::Cause cause) {
+        DocumentChange c;
+        c.cause = cause;
+        c.everything = true;
+        notify(c);
+    }
     void holdNotices() { ++held_; }
     void releaseNotices();
 

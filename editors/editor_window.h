@@ -297,8 +297,9 @@ private:
     friend class RecoveryKeeper;
     friend class RecoveredStep;
     // Shows the window's table as read from `files` (by FilesAsRead::key) in
-    // place of the disk's bytes, as Re-load shows it.
-    void showFilesAs(const std::map<std::string, tavrel::Bytes>& files);
+    // place of the disk's bytes, as Re-load shows it; `unsaved`: they hold
+    // changes not in the files, which Save and Re-load are enabled for.
+    void showFilesAs(const std::map<std::string, tavrel::Bytes>& files, bool unsaved);
 
     enum class ChangedAnswer { Reload, Overwrite, Cancel };
     ChangedAnswer askAboutChangedFiles(const std::vector<std::filesystem::path>& files);

@@ -159,21 +159,25 @@ public:
           window_(window),
           files_(std::move(files)),
           recovered_(std::move(recovered)) {}
-    void redo() override { window_->showFilesAs(recovered_); }
-    void undo() override { window_->showFilesAs(files_); }
+    void redo() override { window_->showFilesAs(recovered_, true); }
+    void undo() override { window_->showFilesAs(files_, false); }
 
 private:
     EditorWindow* window_;
     std::map<std::string, Bytes> files_, recovered_;
 };
 
-void EditorWindow::showFilesAs(const std::map<std::string, Bytes>& files) {
+void EditorWindow::showFilesAs(const std::map<std::string, Bytes>& files, bool unsaved) {
     {
         const QScopedValueRollback busy(busy_, true);
         SubstituteFiles reads(files, false);
         clearFields();
         readFiles(false);
     }
+    // The recovered changes can be saved or dropped before any record is picked;
+    // the files' own bytes are the state as read.
+    setSaveEnabled(unsaved);
+    document_->noticeEverything(unsaved ? DocumentChange::Cause::Redo : DocumentChange::Cause::Undo);
     showWarnings();
 }
 

@@ -377,7 +377,13 @@ TEST_F(RecoveryTest, KilledWithUnsavedChangesThenOpenAndSave) {
         }
         ASSERT_NE(editor(), nullptr);
         EXPECT_FALSE(editor()->ModifiedMarker->isHidden());
-        pick(editor()->ListofMonsters, 2);
+        // Saved as they stand, before any record is picked; the changed record
+        // is marked as unsaved in the list.
+        EXPECT_TRUE(editor()->SaveButton->isEnabled());
+        EXPECT_TRUE(editor()->RevertButton->isEnabled());
+        auto* list = editor()->ListofMonsters;
+        EXPECT_TRUE(list->item(list->rowOf(2))->font().italic());
+        EXPECT_FALSE(list->item(list->rowOf(3))->font().italic());
         save();
         Bytes expected = game;
         putI16(expected, hitsOf(2), 321);
