@@ -27,7 +27,9 @@ namespace tavrel::editors {
 namespace {
 
 constexpr int kPerLine = 16;
-constexpr int kOffsetColumns = 4;  // a character's slot, the longest record, has 2900 bytes
+// The largest record, a Tavrel II monster with a name of 32767 bytes, has
+// five-digit offsets.
+constexpr int kOffsetColumns = 5;
 constexpr int kHexStart = kOffsetColumns + 1;                 // a blank after the offset
 constexpr int kTextStart = kHexStart + 3 * kPerLine + 1 + 1;  // a blank in the middle, one after
 constexpr int kColumns = kTextStart + kPerLine;
@@ -101,28 +103,32 @@ public:
     }
     std::optional<std::size_t> byteAt(QPoint p) const {
         const std::size_t n = view_->record_.now.size();
-        for (std::size_t line = 0; line * kPerLine < n; ++line) {
-            if (p.y() < kMargin + int(line) * lineHeight() || p.y() >= kMargin + int(line + 1) * lineHeight()) continue;
-            for (std::size_t o = line * kPerLine; o < std::min(n, (line + 1) * kPerLine); ++o)
-                if (hexRect(o).contains(p) || textRect(o).contains(p)) return o;
-        }
+        if (p.y() < kMargin) return std::nullopt;
+        const std::size_t line = std::size_t((p.y() - kMargin) / lineHeight());
+        for (std::size_t o = line * kPerLine; o < std::min(n, (line + 1) * kPerLine); ++o)
+            if (hexRect(o).contains(p) || textRect(o).contains(p)) return o;
         return std::nullopt;
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
-        p.fillRect(rect(), palette().base());
+        p.fillRect(event->rect(), palette().base());
         const Bytes& now = view_->record_.now;
         const QColor text = palette().text().color();
         const std::optional<std::size_t> picked = view_->picked_;
         const int pickedField = picked ? view_->fieldOfByte_[*picked] : -1;
-        for (int line = 0; line < lineCount(); ++line) {
+        // Only the lines the scroll area exposes: a record may have 33,000 bytes.
+        const int first = std::max(0, (event->rect().top() - kMargin) / lineHeight());
+        const int last = std::min(lineCount() - 1, (event->rect().bottom() - kMargin) / lineHeight());
+        for (int line = first; line <= last; ++line) {
             p.setPen(palette().placeholderText().color());
             const QRect offsetRect(kMargin, kMargin + line * lineHeight(), kOffsetColumns * charWidth(), lineHeight());
             p.drawText(offsetRect, Qt::AlignRight | Qt::AlignVCenter, QString::number(line * kPerLine));
         }
-        for (std::size_t o = 0; o < now.size(); ++o) {
+        const std::size_t from = std::size_t(first) * kPerLine;
+        const std::size_t to = std::min(now.size(), std::size_t(std::max(last + 1, 0)) * kPerLine);
+        for (std::size_t o = from; o < to; ++o) {
             const BytesView::Mark mark = view_->markAt(o);
             const QColor tint = view_->tintAt(o);
             for (const QRect& r : {hexRect(o), textRect(o)}) {

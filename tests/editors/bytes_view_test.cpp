@@ -104,6 +104,50 @@ TEST_P(BytesPageTest, ShowsTheRecordAsTheFileHoldsItTintedAndNamedByField) {
     EXPECT_GE(view->scrollArea()->viewport()->width(), view->grid()->width());
 }
 
+// The largest record there is, a Tavrel II monster named with 32767 bytes:
+// its five-digit offsets fit their column, and its last byte is picked by a click.
+TEST_F(BytesPageTest, TheLargestRecordsOffsetsFitAndItsLastByteIsPicked) {
+    MonsterSpec big{.name = std::string(32767, 'Q')};
+    built_ = monsterFile(2, 1, {big});
+    writeBytes(gameFile("tdata5.tvl"), built_.bytes);
+    writeBytes(gameFile("tdata3.tvl"), itemFile(2, 1, {{"Dagger", 1}}));
+    start(2);
+    press(QStringLiteral("MonsterEditorButton"));
+    auto* e = window<MonsterEditor>();
+    ASSERT_NE(e, nullptr);
+    pick(e->ListofMonsters, 1);
+    BytesView* view = showBytes(e);
+    ASSERT_NE(view, nullptr);
+    const std::size_t n = view->record().now.size();
+    ASSERT_GT(n, 32767u);
+    const QString lastOffset = QString::number((n - 1) / 16 * 16);
+    ASSERT_EQ(lastOffset.size(), 5);
+    // The last line's offset is drawn whole, not cut to the digits its column
+    // had room for: its ink spans about the width of all five digits.
+    const QRect lastLine = view->byteRect(n - 1);
+    const QImage strip =
+        view->grid()->grab(QRect(0, lastLine.top(), view->byteRect(0).left(), lastLine.height())).toImage();
+    const QColor base = view->grid()->palette().base().color();
+    int left = strip.width(), right = -1;
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            if (strip.pixelColor(x, y) != base) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    const QFontMetrics metrics = view->grid()->fontMetrics();
+    EXPECT_GT(right - left + 1, metrics.horizontalAdvance(lastOffset) - metrics.horizontalAdvance(QLatin1Char('0')) / 2)
+        << "the offset " << lastOffset.toStdString() << " is cut";
+    // Clicked at its place in the grid, far down the scrolled view.
+    view->scrollArea()->ensureVisible(view->byteRect(n - 1).center().x(), view->byteRect(n - 1).center().y());
+    QApplication::processEvents();
+    clickByte(view, n - 1);
+    EXPECT_TRUE(view->pickedText().contains(QStringLiteral("Offset")) ||
+                view->pickedText().contains(QStringLiteral("No field")))
+        << view->pickedText().toStdString();
+    EXPECT_FALSE(view->pickedText().isEmpty());
+}
+
 TEST_P(BytesPageTest, AnEditNotYetSavedShowsItsNewBytesInAnotherTint) {
     MonsterEditor* e = open(GetParam());
     ASSERT_NE(e, nullptr);
