@@ -3,7 +3,7 @@
 // its filled list, against a bare QWidget window's start to shown; and the peak
 // memory of the program with each editor open. On Qt's offscreen platform.
 //
-//   tavrel-bench-gui [--fixtures DIR] [--repetitions N] [--only openings,undo,table,change,recovery,filter,compare]
+//   tavrel-bench-gui [--fixtures DIR] [--repetitions N] [--only openings,undo,table,change,recovery,filter,compare,bytes]
 //                    [Google Benchmark options]
 //
 // Each figure is one fresh process per repetition (a child of this program that
@@ -64,6 +64,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
@@ -483,6 +484,42 @@ int compareFigures(app::MainForm& frame, const fs::path& reference) {
     return 0;
 }
 
+// The Bytes page of the monster with the longest name (a Tavrel II worst set
+// has one of 32767 bytes): one frame painted, at the top and at the bottom.
+int bytesFigures(app::MainForm& frame) {
+    if (!openFromTitle(frame, QStringLiteral("MonsterEditorButton"))) return 1;
+    auto* e = frame.findChild<editors::MonsterEditor*>();
+    if (!e) return 1;
+    const auto& records = app::variables().tables.MonsterTable.records;
+    int longest = 0;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (longest == 0 || records[i].NameLength > records[std::size_t(longest) - 1].NameLength) longest = int(i) + 1;
+    if (longest == 0) return 1;
+    emit e->ListofMonsters->picked(longest);
+    auto* view = e->findChild<editors::BytesView*>(QStringLiteral("BytesView"));
+    if (!view) return 1;
+    for (int i = 0; i < e->MonsterTab->count(); ++i)
+        if (e->MonsterTab->widget(i)->isAncestorOf(view)) e->MonsterTab->setCurrentIndex(i);
+    QApplication::processEvents();
+    auto frames = [&] {
+        std::vector<double> ms;
+        for (int i = 0; i < 20; ++i) {
+            const Clock::time_point t0 = Clock::now();
+            view->grid()->repaint();
+            ms.push_back(msSince(t0));
+        }
+        return median(ms);
+    };
+    const double top = frames();
+    view->scrollArea()->verticalScrollBar()->setValue(view->scrollArea()->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const double bottom = frames();
+    std::printf("the Bytes page of a record of %zu bytes: a frame painted %.3f ms at the top, %.3f ms at the bottom "
+                "(medians of 20)\n",
+                view->record().now.size(), top, bottom);
+    return 0;
+}
+
 // The probes: one child process each. They print the milliseconds measured and
 // exit 0, or exit 1 when the window did not show.
 int probe(int argc, char** argv) {
@@ -516,6 +553,7 @@ int probe(int argc, char** argv) {
     if (what == "change") return changeFigures(frame, QString::fromLocal8Bit(argv[3]));
     if (what == "compare") return compareFigures(frame, fs::path(argv[3]));
     if (what == "recovery") return recoveryFigures(frame);
+    if (what == "bytes") return bytesFigures(frame);
     // what == "editor": argv[3] is the button.
     QPushButton* button = frame.titleScreen()->button(QString::fromLocal8Bit(argv[3]));
     if (!button || !button->isEnabled()) return 1;
@@ -646,6 +684,24 @@ int main(int argc, char** argv) {
         probes("A change and its listeners", {"change"}, {"MonsterEditorButton", "CharacterEditorButton"});
         probes("Recovery copies in the character editor", {"recovery"});
         probes("The monster list's filter", {"filter"});
+
+        // The Bytes page on a Tavrel II worst set: the only version whose names reach 32767 bytes.
+        for (const FixtureSet& set : opt.wants("bytes") ? sets : std::vector<FixtureSet>{}) {
+            if (set.version.isGameI()) continue;
+            const FixtureSet worst{set.label, set.version, fixtureRoot / ("worst" + set.label)};
+            if (!fs::exists(worst.dir / dataFileName(5))) {
+                fs::create_directories(worst.dir);
+                std::mt19937 rng(1);
+                const auto counts = sample::writeCharacterMonsterItemStoreAndConfinementFiles(worst.dir, worst.version,
+                                                                                               rng, sample::SetKind::Worst);
+                sample::writeSpellGuildRaceAndDescriptionFiles(worst.dir, worst.version, rng, counts.monsters,
+                                                               counts.items, sample::SetKind::Worst);
+            }
+            chooseSet(worst, install);
+            const ChildRun run = runChild({self, "--probe", "bytes"});
+            std::printf("\nThe Bytes page of the monster editor, Tavrel %s, worst set:\n%s", set.label.c_str(),
+                        run.ok ? run.out.c_str() : "(the window did not show)\n");
+        }
 
         // The comparison figures, one process per version, against a largest set of another seed.
         for (const FixtureSet& set : opt.wants("compare") ? sets : std::vector<FixtureSet>{}) {
