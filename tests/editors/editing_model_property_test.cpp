@@ -591,9 +591,18 @@ private:
     // The saved files against those last read, through the layouts: no byte that
     // no field covers changed, and only records the sequence stored to or showed.
     void checkOnlyStoredFieldsDiffer() {
+        const std::string changedFiles = " " + differing(readPoint_, files());
+        if (changedFiles == " ") return;
         tavrel::test::TempDir read;
         for (const auto& [name, bytes] : readPoint_) writeBytes(read.path() / name, bytes);
-        const SetComparison c = compareSets(read.path(), game_.path(), GameVersion{gameNumber_, 1});
+        // Only the kinds of the files that changed: the others are the same bytes.
+        SetComparison c;
+        for (const DataKindInfo& kind : dataKinds()) {
+            if (kind.gameIIOnly && gameNumber_ == 1) continue;
+            if (changedFiles.find(" tdata" + std::to_string(kind.fileNumber) + ".tvl ") == std::string::npos) continue;
+            SetComparison one = compareSets(read.path(), game_.path(), GameVersion{gameNumber_, 1}, kind.name);
+            c.files.insert(c.files.end(), one.files.begin(), one.files.end());
+        }
         // The customiser writes a Tavrel I record's padding as spaces after a
         // name, whatever the padding held.
         const bool padded = !byRecord_ && gameNumber_ == 1;
