@@ -1,6 +1,6 @@
 #include "formats/confinement.h"
 
-#include "formats/layout_map.h"
+#include "formats/name_list.h"
 
 namespace tavrel {
 namespace {
@@ -10,26 +10,9 @@ const EntryFile kConfinementFile{"confinement", kConfinementFirstEntry, kConfine
 }  // namespace
 
 MonsterTable readConfinementMonsterNames(const Bytes& data, const GameVersion& v, const std::string& fileName) {
-    MonsterTable table;
-    const ByteReader src(data);
-    MapOffsets<2> offsets(RecordKind::Monsters, v, {"Name", "MonsterNumber"});
-    readRecordList(src, v, monsterRecordList(v), fileName,
-                   "confinement has room for " + std::to_string(kTableCapacity) + " monsters", table.warnings,
-                   [&](std::size_t pos, std::int16_t length) -> std::string {
-                       const std::size_t L = static_cast<std::size_t>(length);
-                       const auto& o = offsets.at(L);
-                       auto name = src.textAt(pos + o[0], L);
-                       auto number = src.at<std::int16_t>(pos + o[1]);
-                       if (!name || !number) return kRecordCutShort;
-                       MonsterRecord r;
-                       r.RecordPosition = static_cast<std::int32_t>(pos);
-                       r.NameLength = length;
-                       r.Name = *name;
-                       r.MonsterNumber = *number;
-                       table.records.push_back(std::move(r));
-                       return {};
-                   });
-    return table;
+    return readNamesAndNumbers<MonsterTable>(data, v, fileName, RecordKind::Monsters, monsterRecordList(v),
+                                             "MonsterNumber", &MonsterRecord::MonsterNumber,
+                                             "confinement has room for " + std::to_string(kTableCapacity) + " monsters");
 }
 
 Status ReadMonsterNames(const std::filesystem::path& path, const GameVersion& v, MonsterTable& out) {

@@ -1,6 +1,6 @@
 #include "formats/store.h"
 
-#include "formats/layout_map.h"
+#include "formats/name_list.h"
 
 namespace tavrel {
 namespace {
@@ -10,26 +10,9 @@ const EntryFile kStoreFile{"store", kStoreFirstEntry, kStoreEntrySize};
 }  // namespace
 
 ItemTable readStoreItemNames(const Bytes& data, const GameVersion& v, const std::string& fileName) {
-    ItemTable table;
-    const ByteReader src(data);
-    MapOffsets<2> offsets(RecordKind::Items, v, {"Name", "ItemNumber"});
-    readRecordList(src, v, itemRecordList(v), fileName,
-                   "the store holds " + std::to_string(kTableCapacity) + " items", table.warnings,
-                   [&](std::size_t pos, std::int16_t length) -> std::string {
-                       const std::size_t L = static_cast<std::size_t>(length);
-                       const auto& o = offsets.at(L);
-                       auto name = src.textAt(pos + o[0], L);
-                       auto number = src.at<std::int16_t>(pos + o[1]);
-                       if (!name || !number) return kRecordCutShort;
-                       ItemRecord r;
-                       r.RecordPosition = static_cast<std::int32_t>(pos);
-                       r.NameLength = length;
-                       r.Name = *name;
-                       r.ItemNumber = *number;
-                       table.records.push_back(std::move(r));
-                       return {};
-                   });
-    return table;
+    return readNamesAndNumbers<ItemTable>(data, v, fileName, RecordKind::Items, itemRecordList(v), "ItemNumber",
+                                          &ItemRecord::ItemNumber,
+                                          "the store holds " + std::to_string(kTableCapacity) + " items");
 }
 
 Status ReadStoreItemNames(const std::filesystem::path& path, const GameVersion& v, ItemTable& out) {
