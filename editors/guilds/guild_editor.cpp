@@ -1,7 +1,7 @@
 #include "editors/guilds/guild_editor.h"
 
-#include "editors/compare/compare_view.h"
 #include "editors/compare/reference_set.h"
+#include "editors/stepper_window.h"
 #include "editors/value_names.h"
 #include "app/variables.h"
 #include "editors/form_rows.h"
@@ -36,31 +36,12 @@ const char* const kAbilityLabels[6] = {"Thieving:", "Backstabbing:", "Critical H
 GuildEditor::GuildEditor() : EditorWindow(QStringLiteral("GuildEditor"), QStringLiteral("Guild Editor")) {
     buildWindow();
     bindBoxes();
-    EditorDocument::View view;
-    view.place = [this] { return EditPlace{Stepper->current(), 0}; };
-    view.select = [this](const EditPlace& p) { Stepper->setCurrent(p.record); };
-    view.show = [this](const EditPlace&) { ShowGuild(); };
-    view.name = [](const EditPlace& p) {
-        const GuildTable& t = table();
-        if (p.record < 1 || std::size_t(p.record) > t.records.size()) return QString();
-        return fields::fromGameText(t.records[std::size_t(p.record) - 1].Name).trimmed();
-    };
-    view.current = [this] {
-        GuildRecord* g = currentGuild();
-        return g ? watches(watchValue(*g)) : Watches{};
-    };
-    document()->setView(std::move(view));
-    CompareView::Setup compare;
-    compare.table = comparedTable<GuildRecord>(
-        kGuildFile, [] { return &table().records; },
-        referenceRecords(&ReferenceTables::guilds, &GuildTable::records), [] { return dataFile(kGuildFile); });
-    compare.shown = [this] { return Stepper->current(); };
-    compare.pick = [this](int index) {
-        Stepper->setCurrent(index);
-        ShowGuild();
-    };
-    compare.buttonAfter = BytesWindowButton;
-    new CompareView(this, std::move(compare));
+    followStepper<GuildRecord>(
+        this, Stepper, [] { return &table().records; }, [this] { ShowGuild(); },
+        comparedTable<GuildRecord>(
+            kGuildFile, [] { return &table().records; },
+            referenceRecords(&ReferenceTables::guilds, &GuildTable::records), [] { return dataFile(kGuildFile); }),
+        BytesWindowButton);
 }
 
 void GuildEditor::buildWindow() {

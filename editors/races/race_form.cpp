@@ -1,7 +1,7 @@
 #include "editors/races/race_form.h"
 
-#include "editors/compare/compare_view.h"
 #include "editors/compare/reference_set.h"
+#include "editors/stepper_window.h"
 #include "editors/value_names.h"
 #include "app/variables.h"
 #include "editors/choice_list.h"
@@ -42,31 +42,12 @@ const std::array<const char*, 7> RaceForm::AlignmentNames = {
 RaceForm::RaceForm() : EditorWindow(QStringLiteral("RaceForm"), QStringLiteral("Race Editor")) {
     buildWindow();
     bindBoxes();
-    EditorDocument::View view;
-    view.place = [this] { return EditPlace{Stepper->current(), 0}; };
-    view.select = [this](const EditPlace& p) { Stepper->setCurrent(p.record); };
-    view.show = [this](const EditPlace&) { ShowRace(); };
-    view.name = [](const EditPlace& p) {
-        const RaceTable& t = table();
-        if (p.record < 1 || std::size_t(p.record) > t.records.size()) return QString();
-        return fields::fromGameText(t.records[std::size_t(p.record) - 1].Name).trimmed();
-    };
-    view.current = [this] {
-        RaceRecord* r = currentRace();
-        return r ? watches(watchValue(*r)) : Watches{};
-    };
-    document()->setView(std::move(view));
-    CompareView::Setup compare;
-    compare.table = comparedTable<RaceRecord>(
-        kRaceFile, [] { return &table().records; },
-        referenceRecords(&ReferenceTables::races, &RaceTable::records), [] { return dataFile(kRaceFile); });
-    compare.shown = [this] { return Stepper->current(); };
-    compare.pick = [this](int index) {
-        Stepper->setCurrent(index);
-        ShowRace();
-    };
-    compare.buttonAfter = BytesWindowButton;
-    new CompareView(this, std::move(compare));
+    followStepper<RaceRecord>(
+        this, Stepper, [] { return &table().records; }, [this] { ShowRace(); },
+        comparedTable<RaceRecord>(
+            kRaceFile, [] { return &table().records; },
+            referenceRecords(&ReferenceTables::races, &RaceTable::records), [] { return dataFile(kRaceFile); }),
+        BytesWindowButton);
 }
 
 void RaceForm::buildWindow() {
