@@ -361,6 +361,7 @@ private:
     std::vector<bool>& covered_;
     std::size_t base_;
 };
+static_assert(LayoutWalker<CoverageIO>);
 
 // The positions of data file N of a set that the editors' readers interpret.
 std::vector<bool> coverage(const fs::path& dir, int n, const GameVersion& v, std::size_t size) {

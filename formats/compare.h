@@ -222,6 +222,7 @@ private:
     std::size_t slot_;
     std::vector<const char*> shownArrays_;
 };
+static_assert(LayoutWalker<FieldListIO>);
 
 // The layout walk of each record type, as the data command's kinds walk them.
 template <class IO> void walkRecord(IO& io, CharacterRecord& r, const GameVersion&) { layout(io, r); }
@@ -322,6 +323,7 @@ private:
     std::size_t slot_;
     bool done_ = false;
 };
+static_assert(LayoutWalker<FieldSetIO>);
 
 // Stores `value` into the field `name` of `r` (any field recordFields shows);
 // false when the record has no such field.

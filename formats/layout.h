@@ -20,6 +20,7 @@
 #include "formats/bytes.h"
 
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -41,6 +42,42 @@ enum FieldFlags : unsigned {
 struct ArrayRun {
     std::size_t offset;
     std::size_t count;
+};
+
+// What every walker of a layout declaration provides, so that a walker
+// missing one of these fails to compile beside its class, by name, rather than
+// deep inside the first declaration that uses it: field, array, arrayRuns,
+// element, text, value and group, for every kind of field.
+namespace detail {
+struct ProbeSlot {
+    std::int16_t n = 0;
+};
+struct ProbeSlotLayout {
+    template <class IO>
+    void operator()(IO& io, ProbeSlot& s) const {
+        io.field("n", 0, s.n);
+    }
+};
+}  // namespace detail
+
+template <class IO>
+concept LayoutWalker = requires(IO& io, std::int16_t& i, std::int32_t& l, float& f, Money64& m,
+                                std::array<std::int16_t, 2>& a, std::array<float, 2>& fa, std::string& s,
+                                std::array<detail::ProbeSlot, 2>& g) {
+    io.field("n", std::size_t{0}, i);
+    io.field("n", std::size_t{0}, l, FieldReadOnly);
+    io.field("n", std::size_t{0}, f, FieldHidden);
+    io.field("n", std::size_t{0}, m);
+    io.array("n", std::size_t{0}, a);
+    io.array("n", std::size_t{0}, fa, FieldDefault);
+    io.arrayRuns("n", {ArrayRun{0, 1}, ArrayRun{4, 1}}, a);
+    io.element("n", std::size_t{0}, a, std::size_t{1});
+    io.text("n", std::size_t{0}, std::size_t{4}, s);
+    io.text("n", std::size_t{0}, std::size_t{4}, s, FieldReadOnly);
+    io.value("n", i);
+    io.value("n", l, FieldReadOnly);
+    io.value("n", fa, FieldDefault, std::size_t{1});
+    io.group("n", std::size_t{0}, std::size_t{2}, g, detail::ProbeSlotLayout{});
 };
 
 class LayoutReader {
@@ -125,6 +162,7 @@ private:
     bool ok_ = true;
     std::size_t failedPos_ = 0;
 };
+static_assert(LayoutWalker<LayoutReader>);
 
 class LayoutWriter {
 public:
@@ -180,6 +218,7 @@ private:
     std::size_t base_;
     bool ok_ = true;
 };
+static_assert(LayoutWalker<LayoutWriter>);
 
 // Reads a record declared by layout(io, record) at a 1-based base position.
 template <class R>

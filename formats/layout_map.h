@@ -140,6 +140,7 @@ private:
     std::size_t base_;
     std::string prefix_;
 };
+static_assert(LayoutWalker<LayoutMapIO>);
 
 // The map of a record of `recordSize` bytes whose layout, walked by
 // walk(io), starts `base` bytes into the record.

@@ -66,6 +66,7 @@ private:
     const char* base_;
     std::vector<std::size_t>& out_;
 };
+static_assert(LayoutWalker<FloatPlacesIO>);
 
 template <class Rec>
 concept WalkedRecord = requires(FloatPlacesIO& io, Rec& r, const GameVersion& v) { walkRecord(io, r, v); };

@@ -107,5 +107,6 @@ private:
     std::string prefix_;
     std::vector<FieldPlace> places_;
 };
+static_assert(LayoutWalker<FieldPlaces>);
 
 }  // namespace tavrel::editors

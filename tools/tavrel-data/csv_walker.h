@@ -140,6 +140,7 @@ private:
     std::vector<CsvCell> cells_;
     std::set<std::string> shownArrays_;
 };
+static_assert(LayoutWalker<CsvRecordIO>);
 
 // Writes a record's cells straight into CSV text, each after a comma, as csvRow
 // writes the cells CsvRecordIO gives: no cell, column name or path is built.
@@ -213,6 +214,7 @@ private:
     std::size_t cells_ = 0;
     std::vector<const char*> elementArrays_;
 };
+static_assert(LayoutWalker<CsvStreamIO>);
 
 // A CSV file as read: the header row and the rows after it, every row holding
 // as many cells as the header.

@@ -184,5 +184,6 @@ private:
     JsonStream& out_;
     std::vector<const char*> elementArrays_;
 };
+static_assert(LayoutWalker<JsonStreamIO>);
 
 }  // namespace tavrel::data

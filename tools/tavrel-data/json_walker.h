@@ -127,6 +127,7 @@ private:
     }
     Json out_ = Json::object();
 };
+static_assert(LayoutWalker<JsonDumpIO>);
 
 // Sets the fields that one JSON object names. Call finish() after the walk: a
 // member that matched no field is an unknown field.
@@ -246,5 +247,6 @@ private:
     std::string where_;
     std::set<std::string> used_;
 };
+static_assert(LayoutWalker<JsonApplyIO>);
 
 }  // namespace tavrel::data

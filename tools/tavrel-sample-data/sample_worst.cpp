@@ -106,6 +106,7 @@ private:
     std::size_t base_;
     bool highest_;
 };
+static_assert(LayoutWalker<Extremes>);
 
 Bytes load(const std::filesystem::path& path) {
     Bytes b;
