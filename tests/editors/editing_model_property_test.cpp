@@ -19,6 +19,7 @@
 #include "editors/record_stepper.h"
 #include "editors/record_table.h"
 #include "fields/qt/numeric_field.h"
+#include "formats/characters.h"
 #include "formats/compare.h"
 #include "tests/editors/editor_test_support.h"
 
@@ -546,7 +547,7 @@ private:
         if (box != QStringLiteral("AgeText") || !before.contains(QLatin1Char('.'))) return false;
         bool ok = false;
         const double years = before.toDouble(&ok);
-        return ok && after == QString::number(qint64(std::floor(std::nearbyint(years * 365.0) / 365.0)));
+        return ok && after == QString::number(double(ageYearsFromDays(float(years) * 365.0f)));
     }
 
     void finalChecks() {

@@ -26,12 +26,16 @@ std::vector<FixtureSet> makeFixtures(const fs::path& root) {
     std::vector<FixtureSet> sets{{"I", GameVersion{1, 1}, root / "tavrel1"}, {"II", GameVersion{2, 1}, root / "tavrel2"}};
     for (const FixtureSet& s : sets) {
         if (fs::exists(s.dir / dataFileName(4))) continue;
-        fs::create_directories(s.dir);
-        std::mt19937 rng(1);
-        const auto counts = sample::writeCharacterMonsterItemStoreAndConfinementFiles(s.dir, s.version, rng, sample::SetKind::Full);
-        sample::writeSpellGuildRaceAndDescriptionFiles(s.dir, s.version, rng, counts.monsters, counts.items, sample::SetKind::Full);
+        writeSampleSet(s.dir, s.version, 1, sample::SetKind::Full);
     }
     return sets;
+}
+
+void writeSampleSet(const fs::path& dir, const GameVersion& v, unsigned seed, sample::SetKind kind) {
+    fs::create_directories(dir);
+    std::mt19937 rng(seed);
+    const auto counts = sample::writeCharacterMonsterItemStoreAndConfinementFiles(dir, v, rng, kind);
+    sample::writeSpellGuildRaceAndDescriptionFiles(dir, v, rng, counts.monsters, counts.items, kind);
 }
 
 TempDir::TempDir() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "formats/read_warning.h"
+#include "sample.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,8 @@ struct FixtureSet {
     std::filesystem::path dir;
 };
 std::vector<FixtureSet> makeFixtures(const std::filesystem::path& root);
+// A whole sample set of `kind` from `seed` in `dir`, as tavrel-sample-data writes it.
+void writeSampleSet(const std::filesystem::path& dir, const GameVersion& v, unsigned seed, sample::SetKind kind);
 
 // A temporary directory, removed with everything in it at the end.
 struct TempDir {

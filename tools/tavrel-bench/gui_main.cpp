@@ -689,14 +689,7 @@ int main(int argc, char** argv) {
         for (const FixtureSet& set : opt.wants("bytes") ? sets : std::vector<FixtureSet>{}) {
             if (set.version.isGameI()) continue;
             const FixtureSet worst{set.label, set.version, fixtureRoot / ("worst" + set.label)};
-            if (!fs::exists(worst.dir / dataFileName(5))) {
-                fs::create_directories(worst.dir);
-                std::mt19937 rng(1);
-                const auto counts = sample::writeCharacterMonsterItemStoreAndConfinementFiles(worst.dir, worst.version,
-                                                                                               rng, sample::SetKind::Worst);
-                sample::writeSpellGuildRaceAndDescriptionFiles(worst.dir, worst.version, rng, counts.monsters,
-                                                               counts.items, sample::SetKind::Worst);
-            }
+            if (!fs::exists(worst.dir / dataFileName(5))) writeSampleSet(worst.dir, worst.version, 1, sample::SetKind::Worst);
             chooseSet(worst, install);
             const ChildRun run = runChild({self, "--probe", "bytes"});
             std::printf("\nThe Bytes page of the monster editor, Tavrel %s, worst set:\n%s", set.label.c_str(),
@@ -706,14 +699,7 @@ int main(int argc, char** argv) {
         // The comparison figures, one process per version, against a largest set of another seed.
         for (const FixtureSet& set : opt.wants("compare") ? sets : std::vector<FixtureSet>{}) {
             const fs::path reference = fixtureRoot / ("reference" + set.label);
-            if (!fs::exists(reference / dataFileName(5))) {
-                fs::create_directories(reference);
-                std::mt19937 rng(7);
-                const auto counts = sample::writeCharacterMonsterItemStoreAndConfinementFiles(reference, set.version, rng,
-                                                                                               sample::SetKind::Full);
-                sample::writeSpellGuildRaceAndDescriptionFiles(reference, set.version, rng, counts.monsters,
-                                                               counts.items, sample::SetKind::Full);
-            }
+            if (!fs::exists(reference / dataFileName(5))) writeSampleSet(reference, set.version, 7, sample::SetKind::Full);
             chooseSet(set, install);
             const ChildRun run = runChild({self, "--probe", "compare", reference.string()});
             std::printf("\nComparing the monster editor, Tavrel %s, largest files:\n%s", set.label.c_str(),
