@@ -1,5 +1,7 @@
 #include "editors/confinement/confinement_editor.h"
 
+#include "editors/form_rows.h"
+
 #include "editors/compare/compare_view.h"
 #include "editors/compare/reference_set.h"
 #include "app/variables.h"
@@ -73,9 +75,7 @@ Confinement::Confinement() : EditorWindow(QStringLiteral("Confinement"), QString
     const Fields entry([this] { return currentEntry(); });
     int row = 1;
     for (const CountBox& c : kCountBoxes) {
-        auto* box = this->*c.box = new QLineEdit(content);
-        box->setObjectName(QString::fromLatin1(c.name));
-        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("888")) + 14);
+        auto* box = this->*c.box = numberBox(QString::fromLatin1(c.name), 2, content);
         box->setAlignment(Qt::AlignRight);
         bindNumeric(box, NumericFieldRule(entry(c.field))
                              .bounds(0, kCountMax)

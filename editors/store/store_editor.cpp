@@ -1,5 +1,7 @@
 #include "editors/store/store_editor.h"
 
+#include "editors/form_rows.h"
+
 #include "editors/compare/compare_view.h"
 #include "editors/compare/reference_set.h"
 #include "app/variables.h"
@@ -57,10 +59,8 @@ StoreEditor::StoreEditor() : EditorWindow(QStringLiteral("StoreEditor"), QString
     const char* const captions[4] = {"Unaligned:", "Good:", "Neutral:", "Evil:"};
     QLineEdit** boxes[4] = {&UnalignedText, &GoodText, &NeutralText, &EvilText};
     for (int i = 0; i < 4; ++i) {
-        auto* box = new QLineEdit(fieldsBox);
-        box->setObjectName(QString::fromLatin1(names[i]));
         // Room for a stored count of two digits.
-        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("888")) + 14);
+        auto* box = numberBox(QString::fromLatin1(names[i]), 2, fieldsBox);
         box->setAlignment(Qt::AlignRight);
         auto* caption = new QLabel(QString::fromLatin1(captions[i]), fieldsBox);
         caption->setBuddy(box);
